@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class DataStore;
+class EventDispatcher;
+class LuaState;
+class Object;
+class TiXmlElement;
+class TiXmlNode;
+
+// Reads the data XML files of a game state: "include" reads another file,
+// "resource" registers a resource in the store, "lua" runs a script at once,
+// and "ui" and "ship" go to the readers registered for them. Tags are matched
+// lower-cased, so any case works. Derived readers add their own tags and hand
+// the others to DataReader::HandleTag, so these five are known at every level.
+//
+// Relative paths are resolved against the directory of the file being read.
+// Every failure leaves as Error, each file on the way putting
+// "Error while reading file: '<path>'" in front. A reader whose read failed is
+// not used again.
+class DataReader
+{
+public:
+    using ReaderMaker = DataReader* (*)(DataStore* store, EventDispatcher* events, LuaState* lua,
+                                        Object* parent);
+
+    // The subsystems that read "ui" and "ship" elements register their reader
+    // for the lower-cased tag; a null maker removes it.
+    static void RegisterReader(const std::string& tag, ReaderMaker maker);
+
+    // The Lua state may be null: "lua" elements are then reported and skipped.
+    DataReader(DataStore* store, EventDispatcher* events, LuaState* lua);
+    virtual ~DataReader() = default;
+    DataReader(const DataReader&) = delete;
+    DataReader& operator=(const DataReader&) = delete;
+
+    // The object under which interface definitions are built.
+    void SetParent(Object* parent) { this->parent = parent; }
+    void SetUserContext(void* context) { userContext = context; }
+
+    // Reads the file, relative to the current directory, and in it the first
+    // root element named rootName, or with an empty rootName every top-level
+    // element of the document.
+    void ReadFile(const std::string& file, const std::string& rootName);
+
+    // Reads an element kept from an earlier read as if it stood in the file.
+    void ReadElementFromFile(const std::string& file, const TiXmlNode* element);
+
+    // Takes over the other reader's place: its directory and file, its user
+    // context, parent and Lua state.
+    virtual void InheritContext(const DataReader& other);
+
+    // Hands the element to a new reader of the kind registered for the tag.
+    virtual void ReadWithSubReader(const TiXmlElement* element, const std::string& lowerTag);
+
+    // Reads the children of an element or of a document.
+    virtual void ReadElement(const TiXmlNode* element);
+
+    // Dispatches each child element to HandleTag with the context on top of
+    // the context stack; unknown tags are reported and skipped.
+    void ReadChildren(const TiXmlNode* element, void* context);
+
+    // Handles one child element; returns whether the tag was known.
+    virtual bool HandleTag(const TiXmlElement* element, const std::string& lowerTag);
+
+protected:
+    void HandleResource(const TiXmlElement* element);
+    void HandleLua(const TiXmlElement* element);
+
+    const std::string& CurrentDirectory() const { return directories.back(); }
+    const std::string& CurrentFile() const { return files.back(); }
+    // The context of the element being read, or null outside any.
+    void* CurrentContext() const { return contexts.empty() ? nullptr : contexts.back(); }
+
+    DataStore* const store;
+    EventDispatcher* const events;
+    LuaState* lua;
+    void* userContext;
+    Object* parent;
+
+private:
+    void PushFile(const std::string& path);
+    void PopFile();
+
+    std::vector<std::string> directories;
+    std::vector<std::string> files;
+    std::vector<void*> contexts;
+};
