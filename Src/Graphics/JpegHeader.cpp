@@ -1,77 +1,103 @@
 #include "Graphics/JpegHeader.h"
 
-#include <cstring>
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs the size_t and FILE that cstdio declares.
+#include <jpeglib.h>
 
 namespace
 {
 
-constexpr Uint8 MarkerStart = 0xFF;
-constexpr Uint8 StartOfImage = 0xD8;
-constexpr Uint8 EndOfImage = 0xD9;
-constexpr Uint8 StartOfScan = 0xDA;
-constexpr Uint8 AdobeSegment = 0xEE; // APP14
-// Precision, height, width and the component count.
-constexpr int FrameFieldCount = 6;
-// "Adobe", version, two flag words and the transform.
-constexpr int AdobeFieldCount = 12;
-
-bool ReadBytes(SDL_RWops* stream, Uint8* bytes, int count)
+// libjpeg's error handler: a fatal error leaves the read at once, and no
+// warning is printed.
+struct ErrorExit
 {
-    return SDL_RWread(stream, bytes, count, 1) == 1;
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void LeaveRead(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->jump, 1);
 }
 
-// The start-of-frame markers, of every coding; C4, C8 and CC are tables.
-bool IsStartOfFrame(Uint8 marker)
-{
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
+void PrintNothing(j_common_ptr) {}
 
-// Markers without a length: TEM and the restart markers.
-bool IsStandalone(Uint8 marker)
+// A source of the stream's bytes that ends, as SDL_image's does, with an end
+// marker of its own.
+struct StreamSource
 {
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-}
+    jpeg_source_mgr manager;
+    SDL_RWops* stream;
+    JOCTET buffer[4096];
+};
 
-// The code of the next marker, past any fill bytes; 0 when the data ends or
-// no marker stands there.
-Uint8 ReadMarker(SDL_RWops* stream)
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillBuffer(j_decompress_ptr info)
 {
-    Uint8 byte = 0;
-    if (!ReadBytes(stream, &byte, 1) || byte != MarkerStart)
-        return 0;
-    while (byte == MarkerStart)
+    StreamSource& source = *reinterpret_cast<StreamSource*>(info->src);
+    int count = SDL_RWread(source.stream, source.buffer, 1, sizeof source.buffer);
+    if (count <= 0)
     {
-        if (!ReadBytes(stream, &byte, 1))
-            return 0;
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        count = 2;
     }
-    return byte;
+    source.manager.next_input_byte = source.buffer;
+    source.manager.bytes_in_buffer = static_cast<std::size_t>(count);
+    return TRUE;
 }
 
-// Reads the fields the header needs from the start of a segment's payload of
-// the size, then skips the rest; false when the data ends first.
-bool ReadSegment(SDL_RWops* stream, Uint8 marker, int size, JpegHeader& header)
+void SkipData(j_decompress_ptr info, long count)
 {
-    Uint8 fields[AdobeFieldCount] = {};
-    int read = 0;
-    if (IsStartOfFrame(marker) && size >= FrameFieldCount)
+    jpeg_source_mgr& manager = *info->src;
+    while (count > static_cast<long>(manager.bytes_in_buffer))
     {
-        read = FrameFieldCount;
-        if (!ReadBytes(stream, fields, read))
-            return false;
-        header.components = fields[5];
+        count -= static_cast<long>(manager.bytes_in_buffer);
+        manager.fill_input_buffer(info);
     }
-    else if (marker == AdobeSegment && size >= AdobeFieldCount)
+    if (count > 0)
     {
-        read = AdobeFieldCount;
-        if (!ReadBytes(stream, fields, read))
-            return false;
-        if (std::memcmp(fields, "Adobe", 5) == 0)
-        {
-            header.adobe = true;
-            header.adobeTransform = fields[11];
-        }
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= static_cast<std::size_t>(count);
     }
-    return SDL_RWseek(stream, size - read, RW_SEEK_CUR) >= 0;
+}
+
+// Fills the header from libjpeg's reading; false when libjpeg fails.
+// Nothing here has a destructor, since a failure jumps out of libjpeg.
+bool ReadWithLibjpeg(SDL_RWops* stream, JpegHeader& header)
+{
+    jpeg_decompress_struct info;
+    ErrorExit error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = LeaveRead;
+    error.manager.output_message = PrintNothing;
+    StreamSource source;
+    source.stream = stream;
+    source.manager.init_source = InitSource;
+    source.manager.fill_input_buffer = FillBuffer;
+    source.manager.skip_input_data = SkipData;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermSource;
+    source.manager.next_input_byte = nullptr;
+    source.manager.bytes_in_buffer = 0;
+    if (setjmp(error.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.src = &source.manager;
+    jpeg_read_header(&info, TRUE);
+    header.width = static_cast<int>(info.image_width);
+    header.height = static_cast<int>(info.image_height);
+    header.components = info.num_components;
+    header.adobe = info.saw_Adobe_marker;
+    header.adobeTransform = info.Adobe_transform;
+    jpeg_destroy_decompress(&info);
+    return true;
 }
 
 } // namespace
@@ -80,23 +106,8 @@ JpegHeader JpegHeader::Read(SDL_RWops* stream)
 {
     JpegHeader header;
     const int start = SDL_RWtell(stream);
-    if (ReadMarker(stream) == StartOfImage)
-    {
-        // Every segment moves the stream forward, so the data's end ends this.
-        for (Uint8 marker = ReadMarker(stream);
-             marker != 0 && marker != StartOfScan && marker != EndOfImage;
-             marker = ReadMarker(stream))
-        {
-            if (IsStandalone(marker))
-                continue;
-            Uint8 length[2];
-            if (!ReadBytes(stream, length, 2))
-                break;
-            const int size = (length[0] << 8 | length[1]) - 2;
-            if (size < 0 || !ReadSegment(stream, marker, size, header))
-                break;
-        }
-    }
+    if (!ReadWithLibjpeg(stream, header))
+        header = JpegHeader();
     SDL_RWseek(stream, start, RW_SEEK_SET);
     return header;
 }

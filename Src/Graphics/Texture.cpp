@@ -8,12 +8,14 @@
 #include "Engine/StringUtil.h"
 #include "Engine/Xml.h"
 #include "Graphics/CheckGLError.h"
-#include "Graphics/JpegHeader.h"
+#include "Graphics/PictureHeader.h"
 
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <utility>
 
 static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the channel masks below name bytes in memory");
@@ -159,6 +161,66 @@ SurfacePtr ConvertInkToRgb(SurfacePtr surface, const JpegHeader& header, const s
     return rgb;
 }
 
+struct StreamCloser
+{
+    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
+
+std::string SizeText(int width, int height)
+{
+    return ToString(width) + "x" + ToString(height);
+}
+
+// A frame's size as a texture would have it.
+PictureHeader::Size TextureSize(const PictureHeader::Size& frame, bool powerOfTwo)
+{
+    if (!powerOfTwo)
+        return frame;
+    return {static_cast<int>(NextPowerOfTwo(frame.width)),
+            static_cast<int>(NextPowerOfTwo(frame.height))};
+}
+
+bool WithinBounds(const PictureHeader::Size& size)
+{
+    return size.width <= Texture::MaxSide && size.height <= Texture::MaxSide &&
+           static_cast<long long>(size.width) * size.height <= Texture::MaxPixels;
+}
+
+} // namespace
+
+void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name)
+{
+    if (!header.format)
+        throw Error("Unknown texture format: ", name);
+    if (!header.sized)
+        throw Error("Can't read the size of the ", header.format, " image '", name, "'");
+    const PictureHeader::Size& surface = header.frames.front();
+    if (surface.width <= 0 || surface.height <= 0)
+        throw Error("The image '", name, "' has no pixels: ", SizeText(surface.width, surface.height));
+    for (const PictureHeader::Size& frame : header.frames)
+    {
+        // Sides past the bounds have no power of two in an int.
+        const PictureHeader::Size texture =
+            WithinBounds(frame) ? TextureSize(frame, powerOfTwo) : frame;
+        if (WithinBounds(texture))
+            continue;
+        std::string size = SizeText(frame.width, frame.height) + " pixels";
+        if (texture.width != frame.width || texture.height != frame.height)
+            size += ", " + SizeText(texture.width, texture.height) + " with sides of powers of two";
+        throw Error("The image '", name, "' is too large: ", size,
+                    "; a texture may have " + ToString(Texture::MaxSide) + " pixels a side and " +
+                        SizeText(Texture::MaxSide, Texture::MaxSide / 2) + " in all");
+    }
+    if (header.decoderBytes > Texture::MaxDecoderBytes)
+        throw Error("The image '", name, "' needs ",
+                    std::to_string(header.decoderBytes >> 20) +
+                        " MB besides its pixels to decode, more than the " +
+                        std::to_string(Texture::MaxDecoderBytes >> 20) + " MB allowed");
+}
+
+namespace
+{
+
 struct TextureFormat
 {
     const char* name;
@@ -233,13 +295,19 @@ SurfacePtr Texture::LoadSurface(const std::string& name, bool powerOfTwo, bool* 
 {
     if (name.empty())
         throw Error("Texture filename was not specified!");
-    SDL_RWops* const stream = OpenRW(name);
-    const JpegHeader header = JpegHeader::Read(stream);
-    SurfacePtr surface(IMG_Load_RW(stream, 1));
+    const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenRW(name));
+    const PictureHeader header = PictureHeader::Read(stream.get(), GetExtension(name));
+    CheckPicture(header, powerOfTwo, name);
+    SurfacePtr surface(header.decode(stream.get()));
     if (!surface)
         throw Error("Unknown texture format: ", name);
-    if (header.IsCmyk())
-        surface = ConvertInkToRgb(std::move(surface), header, name);
+    const PictureHeader::Size& size = header.frames.front();
+    if (surface->w != size.width || surface->h != size.height)
+        throw Error("The image '", name, "' decodes to ",
+                    SizeText(surface->w, surface->h) + " pixels, not the " +
+                        SizeText(size.width, size.height) + " its header gives");
+    if (header.jpeg.IsCmyk())
+        surface = ConvertInkToRgb(std::move(surface), header.jpeg, name);
     if (GetPixelFormat(surface.get()) == 0)
         surface = ConvertToRgba(std::move(surface), name);
     const bool rescale = powerOfTwo && !HasPowerOfTwoSize(*surface);

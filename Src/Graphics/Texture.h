@@ -3,6 +3,8 @@
 #include "Engine/Resource.h"
 #include "Graphics/Surface.h"
 
+struct PictureHeader;
+
 #include <GL/gl.h>
 #include <initializer_list>
 #include <string>
@@ -24,13 +26,30 @@ public:
     // The internal format of the upload; 0 takes the bytes per pixel.
     void SetFormat(int internalFormat) { format = internalFormat; }
 
-    // Decodes an image file through the data files. Palette images and pixels
-    // that no OpenGL format describes are converted to 32-bit RGBA first. With
-    // powerOfTwo, a side that is no power of two is resampled up to the next
-    // one, with a "Rescaling" line; rescaled, when given, tells whether that
-    // happened.
+    // The largest picture decoded, after the rescale to powers of two when
+    // there is one: SDL 1.2 makes no surface 16384 pixels wide, and the
+    // decode, the game's copies of it (conversion, rescale, upload, CMYK to
+    // RGB) and a progressive JPEG's coefficients stay well under a gigabyte
+    // at four bytes a pixel (128 MB each).
+    static constexpr int MaxSide = 8192;
+    static constexpr long long MaxPixels = 8192ll * 4096;
+    // The most that a decoder may take besides the surface: a TIFF's strip or
+    // tile, an XPM's colour table.
+    static constexpr long long MaxDecoderBytes = 128ll << 20;
+
+    // Decodes an image file through the data files. Its format and size are
+    // read from its own header first, and a picture whose size cannot be
+    // read or passes the bounds above is refused before it is decoded. Palette
+    // images and pixels that no OpenGL format describes are converted to
+    // 32-bit RGBA. With powerOfTwo, a side that is no power of two is
+    // resampled up to the next one, with a "Rescaling" line; rescaled, when
+    // given, tells whether that happened.
     static SurfacePtr LoadSurface(const std::string& name, bool powerOfTwo,
                                   bool* rescaled = nullptr);
+    // Throws Error, naming the file, for a picture that LoadSurface does not
+    // decode: one that no decoder takes, whose size cannot be read, that is
+    // empty or too large, or whose decoder would take too much besides.
+    static void CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name);
     // Resamples the source into the destination's size; both have the same
     // pixel format.
     static void ScaleSurface(SDL_Surface* source, SDL_Surface* destination);

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Makes the seed pictures of the picture fuzz target under
+Tests/Fuzz/Picture/corpus: a small picture in every format that ImageMagick
+writes and SDL_image decodes, in the variants ImageMagick offers (grey,
+palette, 16-bit, alpha, interlaced, progressive, arithmetic-coded, CMYK, run
+lengths, several frames, every compression of TIFF), and the formats that
+ImageMagick does not write made here: XV's thumbnails, Amiga bitmaps (ILBM
+and PBM) and a GIMP XCF header. Odd sizes, so that a reader that swaps or
+rounds a side is caught. ImageMagick stamps no dates into these formats, so
+the same files come out each time."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+WIDTH, HEIGHT = 13, 7
+# (file name, options before the output, output with its format prefix)
+CONVERTED = [
+    ("rgb.png", [], "png24:"), ("rgba.png", ["-alpha", "set", "-channel", "A", "-evaluate",
+                                              "set", "50%"], "png32:"),
+    ("grey.png", ["-colorspace", "Gray"], "png8:"), ("palette.png", ["-colors", "16"], "png8:"),
+    ("deep.png", ["-depth", "16"], "png48:"), ("interlaced.png", ["-interlace", "PNG"], "png:"),
+    ("baseline.jpg", [], "jpg:"), ("grey.jpg", ["-colorspace", "Gray"], "jpg:"),
+    ("progressive.jpg", ["-interlace", "JPEG"], "jpg:"),
+    ("cmyk.jpg", ["-colorspace", "CMYK"], "jpg:"),
+    ("arithmetic.jpg", ["-define", "jpeg:arithmetic-coding=true"], "jpg:"),
+    ("sampled.jpg", ["-sampling-factor", "2x2"], "jpg:"),
+    ("still.gif", [], "gif:"), ("still87.gif", [], "gif87:"),
+    ("interlaced.gif", ["-interlace", "GIF"], "gif:"),
+    ("v5.bmp", [], "bmp:"), ("v3.bmp", [], "bmp3:"), ("os2.bmp", [], "bmp2:"),
+    ("palette.bmp", ["-colors", "16", "-type", "Palette"], "bmp3:"),
+    ("mono.bmp", ["-monochrome"], "bmp3:"),
+    ("rle.bmp", ["-colors", "200", "-type", "Palette", "-compress", "RLE"], "bmp3:"),
+    ("alpha.bmp", ["-alpha", "set"], "bmp:"),
+    ("icon.ico", [], "ico:"), ("cursor.cur", [], "cur:"),
+    ("rgb.pcx", [], "pcx:"), ("palette.pcx", ["-colors", "16", "-type", "Palette"], "pcx:"),
+    ("ascii.pbm", ["-compress", "None"], "pbm:"), ("raw.pbm", [], "pbm:"),
+    ("ascii.pgm", ["-depth", "8", "-compress", "None"], "pgm:"), ("raw.pgm", ["-depth", "8"], "pgm:"),
+    ("ascii.ppm", ["-depth", "8", "-compress", "None"], "ppm:"), ("raw.ppm", ["-depth", "8"], "ppm:"),
+    ("rgb.tga", [], "tga:"), ("rle.tga", ["-compress", "RLE"], "tga:"),
+    ("palette.tga", ["-colors", "16", "-type", "Palette"], "tga:"),
+    ("grey.tga", ["-colorspace", "Gray"], "tga:"),
+    ("plain.tif", ["-compress", "None"], "tif:"), ("lzw.tif", ["-compress", "LZW"], "tif:"),
+    ("deflate.tif", ["-compress", "Zip"], "tif:"), ("packbits.tif", ["-compress", "RLE"], "tif:"),
+    ("jpeg.tif", ["-compress", "JPEG"], "tif:"), ("cmyk.tif", ["-colorspace", "CMYK"], "tif:"),
+    ("tiled.tif", ["-define", "tiff:tile-geometry=16x16"], "ptif:"),
+    ("planes.tif", ["-interlace", "Plane"], "tif:"), ("deep.tif", ["-depth", "16"], "tif:"),
+    ("picture.xpm", ["-colors", "16"], "xpm:"), ("many.xpm", [], "xpm:"),
+    ("lossy.webp", [], "webp:"), ("lossless.webp", ["-define", "webp:lossless=true"], "webp:"),
+]
+
+
+def convert(arguments):
+    subprocess.run(["convert"] + arguments, check=True)
+
+
+def xv(width, height):
+    return (b"P7 332\n#XVVERSION:Version 2.28\n#END_OF_COMMENTS\n%d %d 255\n" % (width, height)
+            + bytes(range(width * height)))
+
+
+def iff(kind, planes, body):
+    """An Amiga bitmap: kind is b"ILBM" (planes) or b"PBM " (bytes)."""
+    header = struct.pack(">HHhhBBBBHBBhh", WIDTH, HEIGHT, 0, 0, planes, 0, 0, 0, 0, 1, 1,
+                         WIDTH, HEIGHT)
+    colours = bytes((i * 7) % 256 for i in range(3 * 256))
+    chunks = b""
+    for name, data in ((b"BMHD", header), (b"CMAP", colours), (b"CAMG", b"\0\0\0\0"),
+                       (b"BODY", body)):
+        chunks += name + struct.pack(">I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+    return b"FORM" + struct.pack(">I", len(chunks) + 4) + kind + chunks
+
+
+def xcf(width, height):
+    return (b"gimp xcf file\0" + struct.pack(">III", width, height, 0) + struct.pack(">II", 0, 0)
+            + struct.pack(">II", 0, 0))
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(__file__), "..", "Tests", "Fuzz", "Picture", "corpus")
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        base = os.path.join(scratch, "base.png")
+        convert(["-size", "%dx%d" % (WIDTH, HEIGHT), "gradient:red-blue", "-depth", "8",
+                 "png24:" + base])
+        for name, options, output in CONVERTED:
+            convert([base] + options + [output + os.path.join(folder, name)])
+        frames = [os.path.join(scratch, "%s.png" % colour) for colour in ("red", "blue")]
+        for frame, colour in zip(frames, ("red", "blue")):
+            convert(["-size", "%dx%d" % (WIDTH, HEIGHT), "xc:" + colour, frame])
+        convert(["-delay", "10"] + frames + [os.path.join(folder, "animated.gif")])
+        convert(frames + [os.path.join(folder, "two.ico")])
+    bytes_per_row = (WIDTH + 15) // 16 * 2
+    made = {
+        "thumbnail.xv": xv(WIDTH, HEIGHT),
+        "planes.lbm": iff(b"ILBM", 8, bytes(bytes_per_row * 8 * HEIGHT)),
+        "chunky.lbm": iff(b"PBM ", 8, bytes(bytes_per_row * 8 * HEIGHT)),
+        "header.xcf": xcf(WIDTH, HEIGHT),
+    }
+    for name, data in made.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()
