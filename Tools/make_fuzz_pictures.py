@@ -4,10 +4,10 @@ Tests/Fuzz/Picture/corpus: a small picture in every format that ImageMagick
 writes and SDL_image decodes, in the variants ImageMagick offers (grey,
 palette, 16-bit, alpha, interlaced, progressive, arithmetic-coded, CMYK, run
 lengths, several frames, every compression of TIFF), and the formats that
-ImageMagick does not write made here: XV's thumbnails, Amiga bitmaps (ILBM
-and PBM) and a GIMP XCF header. Odd sizes, so that a reader that swaps or
-rounds a side is caught. ImageMagick stamps no dates into these formats, so
-the same files come out each time."""
+ImageMagick does not write made here: cursors, XV's thumbnails, Amiga
+bitmaps (ILBM and PBM) and a GIMP XCF header. Odd sizes, so that a reader that swaps or
+rounds a side is caught. Without dates, so the same files come out each
+time."""
 
 import os
 import struct
@@ -34,7 +34,7 @@ CONVERTED = [
     ("mono.bmp", ["-monochrome"], "bmp3:"),
     ("rle.bmp", ["-colors", "200", "-type", "Palette", "-compress", "RLE"], "bmp3:"),
     ("alpha.bmp", ["-alpha", "set"], "bmp:"),
-    ("icon.ico", [], "ico:"), ("cursor.cur", [], "cur:"),
+    ("icon.ico", [], "ico:"),
     ("rgb.pcx", [], "pcx:"), ("palette.pcx", ["-colors", "16", "-type", "Palette"], "pcx:"),
     ("ascii.pbm", ["-compress", "None"], "pbm:"), ("raw.pbm", [], "pbm:"),
     ("ascii.pgm", ["-depth", "8", "-compress", "None"], "pgm:"), ("raw.pgm", ["-depth", "8"], "pgm:"),
@@ -45,7 +45,7 @@ CONVERTED = [
     ("plain.tif", ["-compress", "None"], "tif:"), ("lzw.tif", ["-compress", "LZW"], "tif:"),
     ("deflate.tif", ["-compress", "Zip"], "tif:"), ("packbits.tif", ["-compress", "RLE"], "tif:"),
     ("jpeg.tif", ["-compress", "JPEG"], "tif:"), ("cmyk.tif", ["-colorspace", "CMYK"], "tif:"),
-    ("tiled.tif", ["-define", "tiff:tile-geometry=16x16"], "ptif:"),
+    ("tiled.tif", ["-define", "tiff:tile-geometry=16x16"], "tif:"),
     ("planes.tif", ["-interlace", "Plane"], "tif:"), ("deep.tif", ["-depth", "16"], "tif:"),
     ("picture.xpm", ["-colors", "16"], "xpm:"), ("many.xpm", [], "xpm:"),
     ("lossy.webp", [], "webp:"), ("lossless.webp", ["-define", "webp:lossless=true"], "webp:"),
@@ -53,7 +53,10 @@ CONVERTED = [
 
 
 def convert(arguments):
-    subprocess.run(["convert"] + arguments, check=True)
+    """Without the dates ImageMagick would stamp into PNG and TIFF files."""
+    undated = ["+set", "date:create", "+set", "date:modify", "-define",
+               "png:exclude-chunk=date,time"]
+    subprocess.run(["convert"] + arguments[:-1] + undated + arguments[-1:], check=True)
 
 
 def xv(width, height):
@@ -93,8 +96,13 @@ def main():
             convert(["-size", "%dx%d" % (WIDTH, HEIGHT), "xc:" + colour, frame])
         convert(["-delay", "10"] + frames + [os.path.join(folder, "animated.gif")])
         convert(frames + [os.path.join(folder, "two.ico")])
+    # ImageMagick writes its cursors as icons: the directory's type makes one.
+    with open(os.path.join(folder, "icon.ico"), "rb") as icon:
+        cursor = bytearray(icon.read())
+    cursor[2] = 2
     bytes_per_row = (WIDTH + 15) // 16 * 2
     made = {
+        "cursor.cur": bytes(cursor),
         "thumbnail.xv": xv(WIDTH, HEIGHT),
         "planes.lbm": iff(b"ILBM", 8, bytes(bytes_per_row * 8 * HEIGHT)),
         "chunky.lbm": iff(b"PBM ", 8, bytes(bytes_per_row * 8 * HEIGHT)),

@@ -171,10 +171,12 @@ std::string SizeText(int width, int height)
     return ToString(width) + "x" + ToString(height);
 }
 
-// A frame's size as a texture would have it.
+// A frame's size as a texture would have it; sides with no power of two in
+// an int stay as they are.
 PictureHeader::Size TextureSize(const PictureHeader::Size& frame, bool powerOfTwo)
 {
-    if (!powerOfTwo)
+    constexpr int LargestPowerOfTwo = 1 << 30;
+    if (!powerOfTwo || frame.width > LargestPowerOfTwo || frame.height > LargestPowerOfTwo)
         return frame;
     return {static_cast<int>(NextPowerOfTwo(frame.width)),
             static_cast<int>(NextPowerOfTwo(frame.height))};
@@ -199,9 +201,7 @@ void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const s
         throw Error("The image '", name, "' has no pixels: ", SizeText(surface.width, surface.height));
     for (const PictureHeader::Size& frame : header.frames)
     {
-        // Sides past the bounds have no power of two in an int.
-        const PictureHeader::Size texture =
-            WithinBounds(frame) ? TextureSize(frame, powerOfTwo) : frame;
+        const PictureHeader::Size texture = TextureSize(frame, powerOfTwo);
         if (WithinBounds(texture))
             continue;
         std::string size = SizeText(frame.width, frame.height) + " pixels";

@@ -1,12 +1,14 @@
 #include "Graphics/Texture.h"
 
 #include "Graphics/JpegHeader.h"
+#include "Graphics/PictureHeader.h"
 #include "Support/Capture.h"
 #include "Support/Images.h"
 #include "Support/TempDirectory.h"
 
 #include <SDL_image.h>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -370,4 +372,143 @@ TEST_F(TextureTest, AFormatWithoutValueFails)
     const std::string error = ErrorOf([&] { texture.Load(); });
     EXPECT_NE(std::string::npos, error.find("Missing attribute 'value' in:\na.xml, line 1"))
         << error;
+}
+
+// Small files that claim pictures too large for the game, among them the
+// picture bombs of hostile data: each is refused with its size before it is
+// decoded (a GIF 16384 wide crashed the decoder; the PNGs and JPEGs took the
+// game past a gigabyte).
+TEST_F(TextureTest, PicturesPastTheBoundsAreRefusedWithTheirSize)
+{
+    const std::string limit = "; a texture may have 8192 pixels a side and 8192x4096 in all";
+    const struct
+    {
+        const char* file;
+        std::function<void(const char* file)> make;
+        const char* size;
+    } cases[] = {
+        {"wide.gif", [](const char* file) { WriteGif(file, {{16384, 1}}); }, "16384x1 pixels"},
+        {"tall.png", [](const char* file) { WriteZeroPng(file, 8192, 16384); },
+         "8192x16384 pixels"},
+        {"square.png", [](const char* file) { WriteZeroPng(file, 16000, 16000); },
+         "16000x16000 pixels, 16384x16384 with sides of powers of two"},
+        {"ink.jpg",
+         [](const char* file) { WriteJpegClaiming(file, 16000, 16000, "-colorspace CMYK"); },
+         "16000x16000 pixels, 16384x16384 with sides of powers of two"},
+        {"large.jpg", [](const char* file) { WriteJpegClaiming(file, 16383, 16383, ""); },
+         "16383x16383 pixels, 16384x16384 with sides of powers of two"},
+        // SDL 1.2 makes no surface of 16384 pixels a side, which was reported
+        // as a lack of memory.
+        {"gradient.png",
+         [](const char* file) { Convert(std::string("-size 10000x1 gradient:red-blue ") + file); },
+         "10000x1 pixels, 16384x1 with sides of powers of two"},
+        {"strip.png",
+         [](const char* file) { Convert(std::string("-size 9000x100 xc:red ") + file); },
+         "9000x100 pixels, 16384x128 with sides of powers of two"},
+        {"square.bmp", [](const char* file) { WriteSolidBmp(file, 4097, 4097, 0); },
+         "4097x4097 pixels, 8192x8192 with sides of powers of two"},
+        // The decoder passes over later frames, but they are no smaller a
+        // risk than the first.
+        {"frames.gif", [](const char* file) { WriteGif(file, {{16, 16}, {9000, 100}}); },
+         "9000x100 pixels, 16384x128 with sides of powers of two"},
+    };
+    for (const auto& c : cases)
+    {
+        c.make(c.file);
+        EXPECT_EQ(std::string("The image '") + c.file + "' is too large: " + c.size + limit,
+                  ErrorOf([&] { Texture::LoadSurface(c.file, true); }));
+    }
+}
+
+TEST_F(TextureTest, TheBoundsHoldForTheSizeAsItIsUploaded)
+{
+    const struct
+    {
+        int width, height;
+        bool powerOfTwo;
+        bool accepted;
+    } cases[] = {
+        {8192, 4096, true, true},     {4096, 8192, true, true},   {4097, 4096, true, true},
+        {4097, 4097, true, false},    {8192, 4097, true, false},  {8193, 1, true, false},
+        {6 * 1365, 1365, false, true}, {5000, 5000, false, true}, {8193, 1, false, false},
+        {0x7FFFFFFF, 1, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        PictureHeader header;
+        header.format = "PNG";
+        header.sized = true;
+        header.frames = {{c.width, c.height}};
+        const std::string error =
+            ErrorOf([&] { Texture::CheckPicture(header, c.powerOfTwo, "a.png"); });
+        EXPECT_EQ(c.accepted, error == "no error")
+            << c.width << "x" << c.height << " " << c.powerOfTwo << ": " << error;
+    }
+}
+
+// A GIF whose extension is cut before its first frame made the decoder read
+// on for ever; a zero-sized frame made it write out of its surface.
+TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
+{
+    Convert("-size 13x7 gradient:red-blue whole.png");
+    const std::string png = ReadTextFile("whole.png");
+    const std::string gif("GIF89a\x04\x00\x04\x00\x00\x00\x00", 13);
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"layers.xcf", std::string("gimp xcf file\0\0\0\0\x0D\0\0\0\x07\0\0\0\0\0\0\0\0\0\0\0\0", 34),
+         "Can't read the size of the XCF image 'layers.xcf'"},
+        {"cut.gif", gif + "!\xF9\x04", "Can't read the size of the GIF image 'cut.gif'"},
+        {"cut.png", png.substr(0, 20), "Can't read the size of the PNG image 'cut.png'"},
+        {"empty.gif", "", "The image 'empty.gif' has no pixels: 0x0"},
+        {"flat.ppm", "P6 16 0 255\n", "The image 'flat.ppm' has no pixels: 16x0"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.bytes.empty())
+            WriteGif(c.file, {{0, 0}});
+        else
+            WriteTextFile(c.file, c.bytes);
+        EXPECT_EQ(c.message, ErrorOf([&] { Texture::LoadSurface(c.file, true); }));
+    }
+}
+
+// TGA has no signature: only the typed decoder reads it.
+TEST_F(TextureTest, PicturesOfNoKnownFormatAreReadAsTheTgaTheirExtensionNames)
+{
+    Convert("-size 13x7 xc:red picture.tga");
+    std::filesystem::copy_file("picture.tga", "PICTURE.TGA");
+    std::filesystem::copy_file("picture.tga", "picture.png");
+    for (const char* file : {"picture.tga", "PICTURE.TGA"})
+    {
+        const SurfacePtr surface = Texture::LoadSurface(file, false);
+        EXPECT_EQ(13, surface->w) << file;
+        EXPECT_EQ(7, surface->h) << file;
+        EXPECT_EQ(0xFFFF0000, ReadPixel(surface.get(), 0, 0)) << file;
+    }
+    EXPECT_EQ("Unknown texture format: picture.png",
+              ErrorOf([] { Texture::LoadSurface("picture.png", false); }));
+}
+
+// A marker without a length (FF 01) in place of the Adobe segment: libjpeg
+// passes over it and the rest of that segment, and decodes four components,
+// which are ink.
+TEST_F(TextureTest, TheJpegHeaderIsTheOneLibjpegDecodes)
+{
+    Convert("-size 16x16 gradient:red-blue -colorspace CMYK ink.jpg");
+    std::string jpeg = ReadTextFile("ink.jpg");
+    ASSERT_EQ('\xEE', jpeg[3]);
+    jpeg[3] = '\x01';
+    WriteTextFile("ink.jpg", jpeg);
+    SDL_RWops* const stream = OpenFile("ink.jpg");
+    const JpegHeader header = JpegHeader::Read(stream);
+    SDL_RWclose(stream);
+    EXPECT_EQ(4, header.components);
+    EXPECT_FALSE(header.adobe);
+    EXPECT_EQ(16, header.width);
+    const SurfacePtr surface = Texture::LoadSurface("ink.jpg", true);
+    EXPECT_EQ(GLenum(GL_RGB), Texture::GetPixelFormat(surface.get()));
 }

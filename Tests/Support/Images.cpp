@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <memory>
 #include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -96,6 +97,109 @@ void WriteCmykJpeg(const std::string& name, int width, int height, bool adobe,
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+}
+
+namespace
+{
+
+void WriteBytes(const std::string& name, const std::string& bytes)
+{
+    MakeFolders(name);
+    std::FILE* const file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << name;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::string BigEndian32(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string LittleEndian16(int value)
+{
+    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string PngChunk(const std::string& kind, const std::string& data)
+{
+    const std::string body = kind + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                            static_cast<uInt>(body.size()));
+    return BigEndian32(static_cast<std::uint32_t>(data.size())) + body +
+           BigEndian32(static_cast<std::uint32_t>(crc));
+}
+
+std::string DeflateZeroRows(int rowBytes, int rows)
+{
+    z_stream stream = {};
+    deflateInit(&stream, Z_BEST_SPEED);
+    const std::vector<Bytef> row(static_cast<std::size_t>(rowBytes));
+    std::vector<Bytef> out(1 << 16);
+    std::string compressed;
+    for (int y = 0; y <= rows; ++y)
+    {
+        const bool last = y == rows;
+        stream.next_in = const_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : static_cast<uInt>(rowBytes);
+        int status = Z_OK;
+        do
+        {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char*>(out.data()),
+                              out.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
+
+} // namespace
+
+void WriteZeroPng(const std::string& name, int width, int height)
+{
+    const std::string header = BigEndian32(static_cast<std::uint32_t>(width)) +
+                               BigEndian32(static_cast<std::uint32_t>(height)) +
+                               std::string("\x08\x06\x00\x00\x00", 5);
+    WriteBytes(name, "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) +
+                         PngChunk("IDAT", DeflateZeroRows(1 + 4 * width, height)) +
+                         PngChunk("IEND", ""));
+}
+
+void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& frames)
+{
+    std::string gif = "GIF89a" + LittleEndian16(frames.front().first) +
+                      LittleEndian16(frames.front().second) + std::string(3, '\0');
+    for (const auto& [width, height] : frames)
+    {
+        gif += "," + LittleEndian16(0) + LittleEndian16(0) + LittleEndian16(width) +
+               LittleEndian16(height) + std::string(1, '\0');
+        gif += std::string("\x02\x02\x44\x01\x00", 5);
+    }
+    WriteBytes(name, gif + ";");
+}
+
+void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options)
+{
+    Convert("-size 16x16 gradient:red-blue " + options + " '" + name + "'");
+    std::FILE* const file = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(nullptr, file) << name;
+    std::string jpeg(1 << 16, '\0');
+    jpeg.resize(std::fread(jpeg.data(), 1, jpeg.size(), file));
+    std::fclose(file);
+    // The frame header of a baseline or progressive JPEG: its length, the
+    // precision, then the height and the width.
+    std::size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos)
+        frame = jpeg.find("\xFF\xC2");
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_LT(frame, scan) << name;
+    jpeg.replace(frame + 5, 4, BigEndian32(static_cast<std::uint32_t>(height) << 16 |
+                                           static_cast<std::uint32_t>(width)));
+    WriteBytes(name, jpeg.substr(0, scan + 20));
 }
 
 void Convert(const std::string& arguments)

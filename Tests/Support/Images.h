@@ -3,6 +3,8 @@
 #include <SDL_video.h>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Colours as 0xRRGGBB, or 0xAARRGGBB where alpha counts.
 using PixelColor = std::function<Uint32(int x, int y)>;
@@ -19,6 +21,19 @@ void WriteSolidBmp(const std::string& name, int width, int height, Uint32 color)
 // Adobe's tools store it.
 void WriteCmykJpeg(const std::string& name, int width, int height, bool adobe,
                    const PixelColor& ink);
+
+// Pictures whose header claims more than their few bytes hold, as a hostile
+// data author makes them; their folders are made.
+// An RGBA PNG whose pixels are all zero, deflated row by row as they come:
+// 16000x16000 pixels make about a megabyte.
+void WriteZeroPng(const std::string& name, int width, int height);
+// A GIF without colour tables whose frames have the sizes given (the screen
+// has the first one's); each frame holds the code of one pixel.
+void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& frames);
+// A JPEG that ImageMagick writes of a small gradient with the options (such
+// as "-colorspace CMYK"), whose frame header then claims the size and which
+// ends a few bytes into its first scan.
+void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options);
 
 // Runs ImageMagick's convert with the arguments (quoted as the shell takes
 // them); fails the current test when it fails.
