@@ -250,12 +250,17 @@ bool ReadLbm(SDL_RWops* stream, PictureHeader& header)
 }
 
 // ZSoft's PCX: the corners of the picture, which the decoder reads as signed
-// 16-bit numbers; corners whose width would depend on that are refused.
+// 16-bit numbers; corners whose width would depend on that are refused, and
+// so are lines of no bytes, for which the decoder asks for all the memory
+// there is.
 bool ReadPcx(SDL_RWops* stream, PictureHeader& header)
 {
     StreamReader reader(stream);
     Bytes<128> head;
     if (!head.ReadFrom(reader))
+        return false;
+    const auto lineBytes = static_cast<std::int16_t>(head.Little(66, 2));
+    if (lineBytes <= 0)
         return false;
     const std::uint32_t corners[] = {head.Little(4, 2), head.Little(6, 2), head.Little(8, 2),
                                      head.Little(10, 2)};
@@ -323,35 +328,6 @@ bool ReadTga(SDL_RWops* stream, PictureHeader& header)
         return false;
     header.frames.push_back(
         {static_cast<int>(head.Little(12, 2)), static_cast<int>(head.Little(14, 2))});
-    return true;
-}
-
-// XPM: the first quoted string of the file describes the picture. The
-// decoder keeps a key of each colour and reads a row of pixels as one line.
-bool ReadXpm(SDL_RWops* stream, PictureHeader& header)
-{
-    StreamReader reader(stream);
-    int character = 0;
-    do
-        character = reader.Byte();
-    while (character >= 0 && character != '"');
-    std::string line;
-    for (character = reader.Byte(); character != '"'; character = reader.Byte())
-    {
-        if (character < 0)
-            return false;
-        line += static_cast<char>(character);
-    }
-    int width = 0;
-    int height = 0;
-    int colours = 0;
-    int characters = 0;
-    if (std::sscanf(line.c_str(), "%d %d %d %d", &width, &height, &colours, &characters) != 4 ||
-        colours <= 0 || characters <= 0)
-        return false;
-    header.frames.push_back({width, height});
-    header.decoderBytes = std::int64_t{colours} * (characters + 64) +
-                          std::int64_t{std::max(width, 0)} * characters;
     return true;
 }
 
@@ -541,11 +517,68 @@ bool ReadWebp(SDL_RWops* stream, PictureHeader& header)
     return true;
 }
 
-// The decoder reads layers, tiles and channels whose sizes and offsets the
-// picture's size does not bound; it is not decoded blind.
-bool ReadNothing(SDL_RWops*, PictureHeader&)
+// What OpenPadded reads after the end of its stream.
+constexpr int PaddingBytes = 256;
+
+struct Padded
 {
-    return false;
+    SDL_RWops* stream;
+    int start;
+    int end;
+    int position;
+};
+
+Padded& PaddedOf(SDL_RWops* padded)
+{
+    return *static_cast<Padded*>(padded->hidden.unknown.data1);
+}
+
+int SeekPadded(SDL_RWops* padded, int offset, int whence)
+{
+    Padded& data = PaddedOf(padded);
+    const int base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? data.position : data.end;
+    const int position = base + offset;
+    if (position < 0 || position > data.end + PaddingBytes)
+        return -1;
+    if (SDL_RWseek(data.stream, data.start + std::min(position, data.end), RW_SEEK_SET) < 0)
+        return -1;
+    data.position = position;
+    return position;
+}
+
+int ReadPadded(SDL_RWops* padded, void* bytes, int size, int count)
+{
+    Padded& data = PaddedOf(padded);
+    if (size <= 0 || count <= 0)
+        return 0;
+    const std::int64_t wanted = std::int64_t{size} * count;
+    std::int64_t read = 0;
+    if (data.position < data.end)
+    {
+        const int part = static_cast<int>(std::min<std::int64_t>(wanted, data.end - data.position));
+        read = std::max(SDL_RWread(data.stream, bytes, 1, part), 0);
+        if (read < part)
+            data.end = data.position + static_cast<int>(read);
+    }
+    const std::int64_t zeros =
+        std::min<std::int64_t>(wanted - read, data.end + PaddingBytes - data.position - read);
+    if (zeros > 0)
+        std::memset(static_cast<char*>(bytes) + read, 0, static_cast<std::size_t>(zeros));
+    const std::int64_t total = read + std::max<std::int64_t>(zeros, 0);
+    data.position += static_cast<int>(total);
+    return static_cast<int>(total / size);
+}
+
+int WriteNothing(SDL_RWops*, const void*, int, int)
+{
+    return -1;
+}
+
+int ClosePadded(SDL_RWops* padded)
+{
+    delete &PaddedOf(padded);
+    SDL_FreeRW(padded);
+    return 0;
 }
 
 struct Format
@@ -554,18 +587,30 @@ struct Format
     int (*test)(SDL_RWops* stream); // null: no signature
     PictureHeader::Decoder decode;
     bool (*read)(SDL_RWops* stream, PictureHeader& header);
+    // Why no picture of the format is decoded, for the formats whose decoder
+    // no header check makes safe; null for the others.
+    const char* refusal;
 };
 
 // SDL_image's decoders in the order in which IMG_Load_RW tries them.
 const Format Formats[] = {
-    {"TGA", nullptr, IMG_LoadTGA_RW, ReadTga},    {"CUR", IMG_isCUR, IMG_LoadCUR_RW, ReadIcon},
-    {"ICO", IMG_isICO, IMG_LoadICO_RW, ReadIcon}, {"BMP", IMG_isBMP, IMG_LoadBMP_RW, ReadBmp},
-    {"GIF", IMG_isGIF, IMG_LoadGIF_RW, ReadGif},  {"JPG", IMG_isJPG, IMG_LoadJPG_RW, ReadJpeg},
-    {"LBM", IMG_isLBM, IMG_LoadLBM_RW, ReadLbm},  {"PCX", IMG_isPCX, IMG_LoadPCX_RW, ReadPcx},
-    {"PNG", IMG_isPNG, IMG_LoadPNG_RW, ReadPng},  {"PNM", IMG_isPNM, IMG_LoadPNM_RW, ReadPnm},
-    {"TIF", IMG_isTIF, IMG_LoadTIF_RW, ReadTiff}, {"XCF", IMG_isXCF, IMG_LoadXCF_RW, ReadNothing},
-    {"XPM", IMG_isXPM, IMG_LoadXPM_RW, ReadXpm},  {"XV", IMG_isXV, IMG_LoadXV_RW, ReadXv},
-    {"WEBP", IMG_isWEBP, IMG_LoadWEBP_RW, ReadWebp},
+    {"TGA", nullptr, IMG_LoadTGA_RW, ReadTga, nullptr},
+    {"CUR", IMG_isCUR, IMG_LoadCUR_RW, ReadIcon, nullptr},
+    {"ICO", IMG_isICO, IMG_LoadICO_RW, ReadIcon, nullptr},
+    {"BMP", IMG_isBMP, IMG_LoadBMP_RW, ReadBmp, nullptr},
+    {"GIF", IMG_isGIF, IMG_LoadGIF_RW, ReadGif, nullptr},
+    {"JPG", IMG_isJPG, IMG_LoadJPG_RW, ReadJpeg, nullptr},
+    {"LBM", IMG_isLBM, IMG_LoadLBM_RW, ReadLbm, nullptr},
+    {"PCX", IMG_isPCX, IMG_LoadPCX_RW, ReadPcx, nullptr},
+    {"PNG", IMG_isPNG, IMG_LoadPNG_RW, ReadPng, nullptr},
+    {"PNM", IMG_isPNM, IMG_LoadPNM_RW, ReadPnm, nullptr},
+    {"TIF", IMG_isTIF, IMG_LoadTIF_RW, ReadTiff, nullptr},
+    {"XCF", IMG_isXCF, IMG_LoadXCF_RW, nullptr,
+     "its decoder allocates by its layers and tiles, which its size does not bound"},
+    {"XPM", IMG_isXPM, IMG_LoadXPM_RW, nullptr,
+     "its decoder crashes on a pixel of a colour it does not define"},
+    {"XV", IMG_isXV, IMG_LoadXV_RW, ReadXv, nullptr},
+    {"WEBP", IMG_isWEBP, IMG_LoadWEBP_RW, ReadWebp, nullptr},
 };
 
 std::string Upper(std::string text)
@@ -592,6 +637,27 @@ const Format* FindFormat(SDL_RWops* stream, const std::string& extension)
 
 } // namespace
 
+SDL_RWops* PictureHeader::OpenPadded(SDL_RWops* stream)
+{
+    SDL_RWops* const padded = SDL_AllocRW();
+    const int start = SDL_RWtell(stream);
+    const int end = static_cast<int>(RemainingBytes(stream));
+    padded->hidden.unknown.data1 = new Padded{stream, start, end, 0};
+    padded->seek = SeekPadded;
+    padded->read = ReadPadded;
+    padded->write = WriteNothing;
+    padded->close = ClosePadded;
+    return padded;
+}
+
+SDL_Surface* PictureHeader::Decode(SDL_RWops* stream) const
+{
+    SDL_RWops* const padded = OpenPadded(stream);
+    SDL_Surface* const surface = decode(padded);
+    SDL_RWclose(padded);
+    return surface;
+}
+
 PictureHeader PictureHeader::Read(SDL_RWops* stream, const std::string& extension)
 {
     PictureHeader header;
@@ -600,6 +666,9 @@ PictureHeader PictureHeader::Read(SDL_RWops* stream, const std::string& extensio
         return header;
     header.format = format->name;
     header.decode = format->decode;
+    header.refusal = format->refusal;
+    if (format->refusal)
+        return header;
     const int start = SDL_RWtell(stream);
     header.sized = format->read(stream, header);
     SDL_RWseek(stream, start, RW_SEEK_SET);

@@ -194,6 +194,9 @@ void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const s
 {
     if (!header.format)
         throw Error("Unknown texture format: ", name);
+    if (header.refusal)
+        throw Error("The game reads no ", header.format, " images, such as '", name, "': ",
+                    header.refusal);
     if (!header.sized)
         throw Error("Can't read the size of the ", header.format, " image '", name, "'");
     const PictureHeader::Size& surface = header.frames.front();
@@ -298,7 +301,7 @@ SurfacePtr Texture::LoadSurface(const std::string& name, bool powerOfTwo, bool* 
     const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenRW(name));
     const PictureHeader header = PictureHeader::Read(stream.get(), GetExtension(name));
     CheckPicture(header, powerOfTwo, name);
-    SurfacePtr surface(header.decode(stream.get()));
+    SurfacePtr surface(header.Decode(stream.get()));
     if (!surface)
         throw Error("Unknown texture format: ", name);
     const PictureHeader::Size& size = header.frames.front();

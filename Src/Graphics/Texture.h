@@ -34,7 +34,7 @@ public:
     static constexpr int MaxSide = 8192;
     static constexpr long long MaxPixels = 8192ll * 4096;
     // The most that a decoder may take besides the surface: a TIFF's strip or
-    // tile, an XPM's colour table.
+    // tile.
     static constexpr long long MaxDecoderBytes = 128ll << 20;
 
     // Decodes an image file through the data files. Its format and size are
@@ -47,8 +47,9 @@ public:
     static SurfacePtr LoadSurface(const std::string& name, bool powerOfTwo,
                                   bool* rescaled = nullptr);
     // Throws Error, naming the file, for a picture that LoadSurface does not
-    // decode: one that no decoder takes, whose size cannot be read, that is
-    // empty or too large, or whose decoder would take too much besides.
+    // decode: one that no decoder takes, of a format refused, whose size
+    // cannot be read, that is empty or too large, or whose decoder would take
+    // too much besides.
     static void CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name);
     // Resamples the source into the destination's size; both have the same
     // pixel format.

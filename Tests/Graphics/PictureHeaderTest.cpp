@@ -25,7 +25,7 @@ const std::map<std::string, std::string> FormatOfExtension = {
 // Every variant of every format that ImageMagick writes and SDL_image
 // decodes, and the ones made by hand: the reader finds the decoder that the
 // plain load (or, for TGA, the typed load) takes, and the size of the surface
-// it makes.
+// it makes, or the reason the format is refused.
 TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
 {
     const TempDirectory directory;
@@ -55,10 +55,11 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         ASSERT_NE(nullptr, header.format) << name;
         EXPECT_EQ(FormatOfExtension.at(extension), header.format) << name;
         ASSERT_NE(nullptr, surface) << name;
-        // The decoder's allocations follow its layers and tiles.
-        if (extension == ".xcf")
+        // Formats refused whatever their size.
+        if (extension == ".xcf" || extension == ".xpm")
         {
-            EXPECT_FALSE(header.sized);
+            EXPECT_NE(nullptr, header.refusal) << name;
+            EXPECT_FALSE(header.sized) << name;
             SDL_FreeSurface(surface);
             continue;
         }
@@ -71,5 +72,5 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         SDL_FreeSurface(surface);
         ++read;
     }
-    EXPECT_EQ(53, read);
+    EXPECT_EQ(51, read);
 }

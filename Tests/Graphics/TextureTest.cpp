@@ -447,7 +447,8 @@ TEST_F(TextureTest, TheBoundsHoldForTheSizeAsItIsUploaded)
 }
 
 // A GIF whose extension is cut before its first frame made the decoder read
-// on for ever; a zero-sized frame made it write out of its surface.
+// on for ever; a zero-sized frame made it write out of its surface. Two
+// formats are not decoded at all.
 TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
 {
     Convert("-size 13x7 gradient:red-blue whole.png");
@@ -460,7 +461,12 @@ TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
         const char* message;
     } cases[] = {
         {"layers.xcf", std::string("gimp xcf file\0\0\0\0\x0D\0\0\0\x07\0\0\0\0\0\0\0\0\0\0\0\0", 34),
-         "Can't read the size of the XCF image 'layers.xcf'"},
+         "The game reads no XCF images, such as 'layers.xcf': its decoder allocates by its layers "
+         "and tiles, which its size does not bound"},
+        // The pixel 'x' has no colour, which crashed the decoder.
+        {"undefined.xpm", "/* XPM */\nstatic char* p[] = {\n\"2 1 1 1\",\n\". c red\",\n\".x\"};\n",
+         "The game reads no XPM images, such as 'undefined.xpm': its decoder crashes on a pixel of "
+         "a colour it does not define"},
         {"cut.gif", gif + "!\xF9\x04", "Can't read the size of the GIF image 'cut.gif'"},
         {"cut.png", png.substr(0, 20), "Can't read the size of the PNG image 'cut.png'"},
         {"empty.gif", "", "The image 'empty.gif' has no pixels: 0x0"},
@@ -474,6 +480,19 @@ TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
             WriteTextFile(c.file, c.bytes);
         EXPECT_EQ(c.message, ErrorOf([&] { Texture::LoadSurface(c.file, true); }));
     }
+}
+
+// The first frame's code size is past the largest, so the decoder reads on
+// for more frames and meets an extension that the end of the file cuts: it
+// read the end for ever.
+TEST_F(TextureTest, AGifDecoderThatFailsStopsAtTheEndOfTheFile)
+{
+    WriteTextFile("cut.gif", std::string("GIF89a\x04\x00\x04\x00\x00\x00\x00"
+                                         ",\x00\x00\x00\x00\x04\x00\x04\x00\x00\x8F\x00"
+                                         "!\xF9\x04",
+                                         28));
+    EXPECT_EQ("Unknown texture format: cut.gif",
+              ErrorOf([] { Texture::LoadSurface("cut.gif", true); }));
 }
 
 // TGA has no signature: only the typed decoder reads it.

@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a picture's header, as the game does before it
 // decodes a texture, and lets SDL_image decode every input that the game
-// would decode: the plain load (which finds the format itself), the
-// format's own decoder and, for a file named .tga, the typed load. Each must
+// would decode, as the game gives it (followed by a few zero bytes): the
+// plain load (which finds the format itself), the format's own decoder and,
+// for a file named .tga, the typed load. Each must
 // make a surface of the size read, a JPEG one of four bytes a pixel exactly
 // when libjpeg read four components, and no plain load may take a file the
 // reader took for no picture.
@@ -74,12 +75,14 @@ void CheckReading(const std::uint8_t* data, std::size_t size)
     const PictureHeader::Size* const frame = Accepted(header) ? &header.frames.front() : nullptr;
     if (frame && static_cast<long long>(frame->width) * frame->height <= DecodedPixels)
     {
-        CheckSurface(header.decode(stream), header);
+        CheckSurface(header.Decode(stream), header);
         SDL_RWseek(stream, 0, RW_SEEK_SET);
         const bool typed = std::strcmp(header.format, "TGA") == 0;
-        CheckSurface(typed ? IMG_LoadTyped_RW(stream, 0, const_cast<char*>("TGA"))
-                           : IMG_Load_RW(stream, 0),
+        SDL_RWops* const padded = PictureHeader::OpenPadded(stream);
+        CheckSurface(typed ? IMG_LoadTyped_RW(padded, 0, const_cast<char*>("TGA"))
+                           : IMG_Load_RW(padded, 0),
                      header);
+        SDL_RWclose(padded);
     }
     SDL_RWclose(stream);
 }

@@ -1,0 +1,46 @@
+#include "Support/Images.h"
+#include "Support/TempDirectory.h"
+#include "Support/VirtualDisplay.h"
+#include "Support/ZevProcess.h"
+
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+// The picture bombs of hostile data as the menu's background: small files
+// whose headers claim pictures that would take the game past a gigabyte, or
+// that the decoder cannot make a surface of. The game refuses each with its
+// name and size, goes on, and ends cleanly on one SIGTERM, within a gigabyte.
+TEST(PictureE2eTest, PictureBombsAsTheBackgroundAreRefusedWithinAGigabyte)
+{
+    const long long gigabyte = 1ll << 30;
+    const struct
+    {
+        const char* file;
+        std::function<void(const std::string& file)> write;
+    } cases[] = {
+        {"wide.gif", [](const std::string& file) { WriteGif(file, {{16384, 1}}); }},
+        {"tall.png", [](const std::string& file) { WriteZeroPng(file, 8192, 16384); }},
+        {"square.png", [](const std::string& file) { WriteZeroPng(file, 16000, 16000); }},
+        {"ink.jpg", [](const std::string& file)
+         { WriteJpegClaiming(file, 16000, 16000, "-colorspace CMYK"); }},
+        {"large.jpg", [](const std::string& file) { WriteJpegClaiming(file, 16383, 16383, ""); }},
+    };
+    const VirtualDisplay display;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        const std::string file = std::string("Data/Textures/") + c.file;
+        c.write(file);
+        ReplaceInFile("Data/Menu/Menu.xml", "Nebula.png", c.file);
+        const auto zev = StartZev(run.Path(), ZevEnvironment(display));
+        ASSERT_TRUE(zev->WaitForOutput("The image '" + file + "' is too large: ", ZevTimeout))
+            << zev->Output() << zev->Errors();
+        ExpectCleanEndOnSigterm(*zev);
+        EXPECT_LT(zev->PeakMemory(), gigabyte);
+        std::printf("PEAK %s %lld MB\n", c.file, zev->PeakMemory() >> 20);
+    }
+}
