@@ -160,16 +160,23 @@ bool ReadIcon(SDL_RWops* stream, PictureHeader& header)
     return true;
 }
 
+// Skips one sub-block of a GIF; its size is 0 for the empty one that ends
+// a run of them, -1 when the stream ends first.
+int SkipBlock(StreamReader& reader)
+{
+    const int size = reader.Byte();
+    return size < 0 || !reader.Skip(size) ? -1 : size;
+}
+
 // Skips the sub-blocks of a GIF's extension or image data up to the empty
 // one that ends them; false when the stream ends first.
 bool SkipSubBlocks(StreamReader& reader)
 {
-    for (int size = reader.Byte(); size != 0; size = reader.Byte())
-    {
-        if (size < 0 || !reader.Skip(size))
-            return false;
-    }
-    return true;
+    int size = 0;
+    do
+        size = SkipBlock(reader);
+    while (size > 0);
+    return size == 0;
 }
 
 // GIF: every frame's descriptor. The decoder makes its surface of the first
@@ -189,7 +196,13 @@ bool ReadGif(SDL_RWops* stream, PictureHeader& header)
         if (block == ';' && header.frames.empty())
             return false;
         if (block == '!')
-            complete = reader.Byte() >= 0 && SkipSubBlocks(reader);
+        {
+            // The decoder reads the first block of a graphic control
+            // extension (F9) whatever its size, an empty one too.
+            const int label = reader.Byte();
+            complete = label >= 0 && (label != 0xF9 || SkipBlock(reader) >= 0) &&
+                       SkipSubBlocks(reader);
+        }
         else if (block == ',')
         {
             Bytes<9> frame;

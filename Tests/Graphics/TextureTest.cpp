@@ -411,6 +411,18 @@ TEST_F(TextureTest, PicturesPastTheBoundsAreRefusedWithTheirSize)
         // risk than the first.
         {"frames.gif", [](const char* file) { WriteGif(file, {{16, 16}, {9000, 100}}); },
          "9000x100 pixels, 16384x128 with sides of powers of two"},
+        // The decoder reads a block past the empty first one of a graphic
+        // control extension, here one that looks like a small frame.
+        {"hidden.gif",
+         [](const char* file)
+         {
+             WriteTextFile(file, std::string("GIF89a\x04\x00\x04\x00\x00\x00\x00!\xF9\x00"
+                                             "\x0A,\x00\x00\x00\x00\x04\x00\x04\x00\x00\x00"
+                                             ",\x00\x00\x00\x00\x00\x40\x01\x00\x00"
+                                             "\x02\x02\x44\x01\x00;",
+                                             44));
+         },
+         "16384x1 pixels"},
     };
     for (const auto& c : cases)
     {
