@@ -3,7 +3,6 @@
 #include "Support/VirtualDisplay.h"
 #include "Support/ZevProcess.h"
 
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -41,6 +40,5 @@ TEST(PictureE2eTest, PictureBombsAsTheBackgroundAreRefusedWithinAGigabyte)
             << zev->Output() << zev->Errors();
         ExpectCleanEndOnSigterm(*zev);
         EXPECT_LT(zev->PeakMemory(), gigabyte);
-        std::printf("PEAK %s %lld MB\n", c.file, zev->PeakMemory() >> 20);
     }
 }
