@@ -4,7 +4,7 @@
 #include "Engine/Matrix.h"
 #include "Engine/ResourceLoader.h"
 #include "Engine/Vector.h"
-#include "Graphics/Model3D/ImportLimits.h"
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/Material.h"
 #include "Graphics/Model3D/SubMesh.h"
 
@@ -411,7 +411,7 @@ void LoaderX::ReadMesh(const Math::Matrix& frame, const std::string& frameName)
 void LoaderX::ReadVertices(std::vector<float>& values, const char* what)
 {
     const std::uint32_t count = NextUnsigned();
-    CheckLimit(count, ImportLimits::MaxCorners, what);
+    ModelLimits::Check(count, ModelLimits::MaxCorners, what);
     values.clear();
     values.reserve(std::min<std::size_t>(count * std::size_t(3),
                                          static_cast<std::size_t>(end - cursor) / MinBytesPerNumber));
@@ -427,7 +427,7 @@ void LoaderX::ReadVertices(std::vector<float>& values, const char* what)
 void LoaderX::ReadFaces(FaceList& list)
 {
     const std::uint32_t count = NextUnsigned();
-    CheckLimit(count, ImportLimits::MaxCorners / 3, "faces");
+    ModelLimits::Check(count, ModelLimits::MaxCorners / 3, "faces");
     list = FaceList();
     list.faces.reserve(std::min<std::size_t>(count, static_cast<std::size_t>(end - cursor) /
                                                         (MinNumbersPerFace * MinBytesPerNumber)));
@@ -437,7 +437,7 @@ void LoaderX::ReadFaces(FaceList& list)
         const std::uint32_t cornerCount = NextUnsigned();
         if (cornerCount < 3)
             Fail("face with fewer than 3 corners");
-        CheckLimit(corners + list.corners.size() + cornerCount, ImportLimits::MaxCorners, "face corners");
+        ModelLimits::Check(corners + list.corners.size() + cornerCount, ModelLimits::MaxCorners, "face corners");
         list.faces.push_back({cornerCount, list.corners.size(), 0});
         for (std::uint32_t k = 0; k < cornerCount; ++k)
             list.corners.push_back(NextUnsigned());
@@ -473,7 +473,7 @@ void LoaderX::ReadTextureCoords()
 void LoaderX::ReadTexCoordArray()
 {
     const std::uint32_t count = NextUnsigned();
-    CheckLimit(count, ImportLimits::MaxCorners, "texture coordinates");
+    ModelLimits::Check(count, ModelLimits::MaxCorners, "texture coordinates");
     mesh.texCoords.clear();
     mesh.texCoords.reserve(std::min<std::size_t>(
         count * std::size_t(2), static_cast<std::size_t>(end - cursor) / MinBytesPerNumber));
@@ -491,7 +491,7 @@ void LoaderX::ReadMaterialList()
     ReadToken();
     const char* blockEnd = EnterBlock();
     mesh.materialCount = NextUnsigned();
-    CheckLimit(mesh.materialCount, ImportLimits::MaxSubMeshes, "materials in a mesh");
+    ModelLimits::Check(mesh.materialCount, ModelLimits::MaxSubMeshes, "materials in a mesh");
     mesh.materials.clear();
     ReadFaceMaterials();
     WalkBlock(blockEnd,
@@ -607,7 +607,7 @@ void LoaderX::BuildMesh(const std::string& name)
     {
         if (groups[g].empty())
             continue;
-        CheckLimit(++subMeshes, ImportLimits::MaxSubMeshes, "sub-meshes");
+        ModelLimits::Check(++subMeshes, ModelLimits::MaxSubMeshes, "sub-meshes");
         auto subMesh = std::make_unique<SubMesh>(built.get(), static_cast<int>(g), materials[g].release(),
                                                  static_cast<std::uint32_t>(groups[g].size() / 3));
         subMesh->indices = std::move(groups[g]);
@@ -652,11 +652,5 @@ void LoaderX::Fail(const char* problem) const
     throw Error("Parse error, ", problem, " in: ", fileName);
 }
 
-void LoaderX::CheckLimit(std::size_t count, std::size_t limit, const char* what) const
-{
-    if (count > limit)
-        throw Error("The model has more than ", std::to_string(limit), " ", what,
-                    ", more than an import may build, in: ", fileName);
-}
 
 } // namespace Model3D

@@ -138,8 +138,6 @@ private:
     void CheckFaces() const;
 
     [[noreturn]] void Fail(const char* problem) const;
-    // Refuses a count of what beyond the limit of an import.
-    void CheckLimit(std::size_t count, std::size_t limit, const char* what) const;
 
     MeshList* output = nullptr;
     MeshState mesh;

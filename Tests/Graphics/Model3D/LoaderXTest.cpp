@@ -1,4 +1,4 @@
-#include "Graphics/Model3D/ImportLimits.h"
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/LoaderX.h"
 #include "MeshFixtures.h"
 #include "Support/Capture.h"
@@ -288,7 +288,7 @@ TEST_F(LoaderXTest, MalformedFilesFailWithAMessage)
 // it; the corners and sub-meshes count over all the meshes of the file.
 TEST_F(LoaderXTest, ModelsPastTheLimitsOfAnImportAreRefused)
 {
-    const std::size_t maxCorners = Model3D::ImportLimits::MaxCorners;
+    const std::size_t maxCorners = Model3D::ModelLimits::MaxCorners;
     const std::string limit = std::to_string(maxCorners);
     const std::string over = std::to_string(maxCorners + 1);
     const std::string frame = "Frame F {\n";
@@ -314,7 +314,7 @@ TEST_F(LoaderXTest, ModelsPastTheLimitsOfAnImportAreRefused)
     };
     // As many corners and sub-meshes as may be, one mesh listing as many
     // materials as may be.
-    const std::size_t maxSubMeshes = Model3D::ImportLimits::MaxSubMeshes;
+    const std::size_t maxSubMeshes = Model3D::ModelLimits::MaxSubMeshes;
     const auto triangles = [&](std::size_t meshes)
     {
         std::string text;
@@ -325,7 +325,7 @@ TEST_F(LoaderXTest, ModelsPastTheLimitsOfAnImportAreRefused)
     const std::string atTheLimits =
         fan(maxCorners - 3 * (maxSubMeshes - 1)) + painted(maxSubMeshes) + triangles(maxSubMeshes - 2);
     const std::string tail = "}\n";
-    const std::string refused = ", more than an import may build, in: Models/Ship.x";
+    const std::string refused = ", the most a model may have";
     struct Case
     {
         const char* name;
