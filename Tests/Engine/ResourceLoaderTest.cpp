@@ -69,33 +69,6 @@ protected:
         return dynamic_cast<FakeResource*>(store.AddResource(path, nullptr, Fake));
     }
 
-    // Requests both loads and deletes the store while the running one waits
-    // at its gate; the gate opens once the stop has begun, that is once it
-    // has dropped the waiting load. Returns what was printed meanwhile.
-    static std::string StopWhileLoading(DataStore* store, FakeResource* running,
-                                        FakeResource* waiting)
-    {
-        const Semaphore started;
-        const Semaphore gate;
-        running->started = started;
-        running->gate = gate;
-        store->GetResource(running->GetPath(), true);
-        store->GetResource(waiting->GetPath(), true);
-        EXPECT_TRUE(WaitFor(started));
-        std::thread release(
-            [&]
-            {
-                while (waiting->IsQueued())
-                    SDL_Delay(1);
-                SDL_SemPost(gate);
-            });
-        const std::string printed = OutputOf([store] { delete store; });
-        release.join();
-        running->started = nullptr;
-        running->gate = nullptr;
-        return printed;
-    }
-
     DataStore parent{nullptr};
 };
 

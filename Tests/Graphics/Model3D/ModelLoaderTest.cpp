@@ -445,30 +445,12 @@ std::string ErrorOfAStepDuringAStop(const std::function<void()>& step)
 {
     const int kind = ResourceType::Sample;
     DataStore::RegisterKind(kind, MakeFakeResource);
-    auto* stopping = new DataStore(nullptr);
-    auto* running = static_cast<FakeResource*>(stopping->AddResource("Data/running", nullptr, kind));
-    Resource* waiting = stopping->AddResource("Data/waiting", nullptr, kind);
-    SDL_sem* const started = SDL_CreateSemaphore(0);
-    SDL_sem* const gate = SDL_CreateSemaphore(0);
-    running->started = started;
-    running->gate = gate;
+    DataStore parent(nullptr);
+    auto* running = static_cast<FakeResource*>(parent.AddResource("Data/running", nullptr, kind));
+    Resource* waiting = parent.AddResource("Data/waiting", nullptr, kind);
     std::string error = "not run";
     running->duringLoad = [&] { error = ErrorOf(step); };
-    stopping->GetResource("Data/running", true);
-    stopping->GetResource("Data/waiting", true);
-    EXPECT_TRUE(WaitFor(started));
-    // The stop drops the waiting load once it has begun.
-    std::thread release(
-        [&]
-        {
-            while (waiting->IsQueued())
-                SDL_Delay(1);
-            SDL_SemPost(gate);
-        });
-    OutputOf([stopping] { delete stopping; });
-    release.join();
-    SDL_DestroySemaphore(started);
-    SDL_DestroySemaphore(gate);
+    StopWhileLoading(new DataStore(&parent), running, waiting);
     return error;
 }
 
