@@ -173,14 +173,18 @@ std::unique_ptr<ResourceLoader::LoadRequest> ResourceLoader::TakeRequest()
     return request;
 }
 
+// The quit record stays: a thread that the stop left behind takes it once
+// its load has ended.
 void ResourceLoader::DropRequests()
 {
-    for (const std::unique_ptr<LoadRequest>& request : requests)
-    {
-        if (request->resource)
+    requests.remove_if(
+        [](const std::unique_ptr<LoadRequest>& request)
+        {
+            if (request->kind == LoadRequest::Quit)
+                return false;
             request->resource->queued = false;
-    }
-    requests.clear();
+            return true;
+        });
 }
 
 // The running semaphore starts at 0, so the wait cannot succeed before the
@@ -240,7 +244,7 @@ void ResourceLoader::Abandon(std::unique_ptr<ResourceLoader> loader, std::unique
     AbandonedLoaders().push_back(loader.release());
 }
 
-void ResourceLoader::ReapAbandoned(unsigned timeoutMs)
+std::size_t ResourceLoader::ReapAbandoned(unsigned timeoutMs)
 {
     auto& loaders = AbandonedLoaders();
     for (auto loader = loaders.begin(); loader != loaders.end();)
@@ -257,6 +261,7 @@ void ResourceLoader::ReapAbandoned(unsigned timeoutMs)
         delete *loader;
         loader = loaders.erase(loader);
     }
+    return loaders.size();
 }
 
 void ResourceLoader::DestroyPrimitives()

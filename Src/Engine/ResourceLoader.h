@@ -55,7 +55,7 @@ public:
     void ProcessResults();
 
     // Drops the loads that wait for the thread. Their resources are no longer
-    // queued, so a later request loads them.
+    // queued, so a later request loads them. A quit record stays.
     void ClearRequests();
 
     // Ends the thread: drops the waiting loads, lets the running one end
@@ -76,8 +76,9 @@ public:
     static void Abandon(std::unique_ptr<ResourceLoader> loader, std::unique_ptr<Resource> resource);
     // Waits up to the timeout for each thread left behind; once one has
     // ended, its loader and the resource it kept are deleted, and a resource
-    // that a store still owns is that store's to delete again.
-    static void ReapAbandoned(unsigned timeoutMs);
+    // that a store still owns is that store's to delete again. Returns how
+    // many threads are still left behind.
+    static std::size_t ReapAbandoned(unsigned timeoutMs);
 
     static int ThreadEntry(void* loader);
 

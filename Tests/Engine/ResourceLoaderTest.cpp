@@ -305,7 +305,7 @@ TEST_F(ResourceLoaderTest, AThreadThatDoesNotEndIsLeftBehindUntilItsLoadEnds)
     ASSERT_TRUE(WaitFor(ended));
     EXPECT_EQ(1, ownStuck->loads);
     EXPECT_FALSE(ownStuck->IsReady());
-    ResourceLoader::ReapAbandoned(20000);
+    EXPECT_EQ(0u, ResourceLoader::ReapAbandoned(20000));
 
     // A resource of a store that stays is that store's again.
     FakeResource* parentStuck = AddFake(parent, "Data/parentStuck.png");
@@ -319,7 +319,7 @@ TEST_F(ResourceLoaderTest, AThreadThatDoesNotEndIsLeftBehindUntilItsLoadEnds)
     }
     EXPECT_EQ("Killing loader thread\n", testing::internal::GetCapturedStdout());
     SDL_SemPost(gate);
-    ResourceLoader::ReapAbandoned(20000);
+    EXPECT_EQ(0u, ResourceLoader::ReapAbandoned(20000));
     EXPECT_EQ(1, parentStuck->loads);
     parentStuck->started = nullptr;
     parentStuck->gate = nullptr;
