@@ -6,7 +6,10 @@
 //     (ACMR) and the time;
 //   - the .x import with welding (LoaderX, VertexWelder) beside Assimp's
 //     ReadFile of the same file with aiProcess_JoinIdenticalVertices: the time,
-//     and the whole preparation the loader runs before converting.
+//     and the whole preparation the loader runs before converting;
+//   - the import of a 35 MB file of 900,000 scattered vertices, beyond what a
+//     model may have, beside Assimp's: the time until our loader refuses it
+//     (or, where it takes it, loads and prepares it).
 // Every time is the best of several runs. Start it with Bench/run.sh.
 #include "Engine/DataFile.h"
 #include "Engine/DataStore.h"
@@ -27,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <meshoptimizer.h>
 #include <random>
@@ -148,6 +152,40 @@ void WriteSphere(const std::string& path, int slices, int stacks)
     XFile::Write(path, "Sphere", vertices, faces, {&plain});
 }
 
+// One mesh of one triangle for each three vertices in turn, with one normal,
+// the vertices scattered over a cube of edge 200.
+void WriteScattered(const std::string& path, std::size_t vertices)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        throw Error("Can't write file '", path, "'");
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-100, 100);
+    std::fprintf(file, "xof 0303txt 0032\nFrame Scattered {\n Mesh {\n  %zu;\n", vertices);
+    for (std::size_t i = 0; i < vertices; ++i)
+    {
+        const float x = coordinate(random), y = coordinate(random), z = coordinate(random);
+        std::fprintf(file, "  %.5f;%.5f;%.5f;%s\n", x, y, z, i + 1 < vertices ? "," : ";");
+    }
+    const std::size_t triangles = vertices / 3;
+    for (int list = 0; list < 2; ++list)
+    {
+        if (list == 1)
+            std::fprintf(file, "  MeshNormals {\n  1;\n  0;0;1;;\n");
+        std::fprintf(file, "  %zu;\n", triangles);
+        for (std::size_t i = 0; i < triangles; ++i)
+        {
+            const std::size_t first = list == 0 ? 3 * i : 0;
+            const std::size_t step = list == 0 ? 1 : 0;
+            std::fprintf(file, "  3;%zu,%zu,%zu;%s\n", first, first + step, first + 2 * step,
+                         i + 1 < triangles ? "," : ";");
+        }
+    }
+    std::fprintf(file, "  }\n }\n}\n");
+    if (std::fclose(file) != 0)
+        throw Error("Can't write file '", path, "'");
+}
+
 Model3D::MeshList Import(DataStore& store, const std::string& path)
 {
     Model3D::MeshList meshes;
@@ -233,6 +271,32 @@ void MeasureImport(DataStore& store, const std::vector<std::string>& files)
     }
 }
 
+// The whole load as the game runs it, without the conversion: the import and
+// its preparation, or its refusal.
+void MeasureLargeImport(DataStore& store, const std::string& path)
+{
+    const int runs = 3;
+    std::string outcome = "prepared";
+    const double ourTime = BestSeconds(runs,
+                                       [&]
+                                       {
+                                           try
+                                           {
+                                               Model3D::ModelLoader::PrepareMeshes(Import(store, path));
+                                           }
+                                           catch (const std::exception& e)
+                                           {
+                                               outcome = std::string("refused: ") + e.what();
+                                           }
+                                       });
+    Assimp::Importer importer;
+    std::size_t theirVertices = 0;
+    const double theirTime = BestSeconds(runs, [&] { theirVertices = AssimpVertices(importer, path); });
+    std::printf("\nA large .x file, %s (best time of %d)\n", path.c_str(), runs);
+    std::printf("ours: %9.3f ms, %s\nassimp: %9.3f ms, %zu vertices\n", ourTime * 1e3, outcome.c_str(),
+                theirTime * 1e3, theirVertices);
+}
+
 } // namespace
 
 int main()
@@ -269,6 +333,9 @@ int main()
 
         MeasureOrder(cases);
         MeasureImport(*store, files);
+        const std::string scattered = "build/bench/Scattered900k.x";
+        WriteScattered(scattered, 900000);
+        MeasureLargeImport(*store, scattered);
         store.reset();
         DestroyFileMutex();
     }

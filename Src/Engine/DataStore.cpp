@@ -50,6 +50,16 @@ DataStore::~DataStore()
     // Loads still running may use this store, so the loader stays in place
     // until its thread has ended.
     loader->Stop();
+    if (loader->IsAbandoned())
+    {
+        std::unique_ptr<Resource> kept;
+        for (auto& entry : resources)
+        {
+            if (entry.second->abandoned)
+                kept = std::move(entry.second);
+        }
+        ResourceLoader::Abandon(std::move(loader), std::move(kept));
+    }
     Clear();
 }
 
@@ -161,6 +171,12 @@ bool DataStore::Remove(const std::string& name, bool deleteResource)
 void DataStore::Clear()
 {
     const ScopedLock lock(StoresMutex());
+    // A resource that a thread left behind still loads is never deleted.
+    for (auto& entry : resources)
+    {
+        if (entry.second && entry.second->abandoned)
+            entry.second.release();
+    }
     resources.clear();
 }
 

@@ -143,5 +143,5 @@ private:
 
     ResourceMap resources;
     DataStore* const parent;
-    const std::unique_ptr<ResourceLoader> loader;
+    std::unique_ptr<ResourceLoader> loader; // null only once a stop left its thread behind
 };

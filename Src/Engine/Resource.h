@@ -75,6 +75,9 @@ private:
     // Written and read on the main thread only.
     bool failed = false;
     std::string failure;
+    // Its load still ran on a thread that its store's stop had to leave
+    // behind: the resource is never deleted.
+    bool abandoned = false;
     std::unique_ptr<TiXmlElement> definition;
     bool definitionRead;
 };

@@ -7,6 +7,7 @@
 #include <SDL_error.h>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace
 {
@@ -49,7 +50,8 @@ void RunLoad(ResourceLoader::LoadRequest& request)
 ResourceLoader::ResourceLoader(unsigned stopTimeoutMs)
     : stopTimeoutMs(stopTimeoutMs), stopping(false), runningSemaphore(SDL_CreateSemaphore(0)),
       workSemaphore(SDL_CreateSemaphore(0)), requestMutex(SDL_CreateMutex()),
-      resultMutex(SDL_CreateMutex()), thread(nullptr)
+      resultMutex(SDL_CreateMutex()), running(nullptr), thread(nullptr), abandonedThread(nullptr),
+      abandonedResource(nullptr)
 {
     if (runningSemaphore && workSemaphore && requestMutex && resultMutex)
         thread = SDL_CreateThread(ThreadEntry, this);
@@ -64,7 +66,10 @@ ResourceLoader::ResourceLoader(unsigned stopTimeoutMs)
 ResourceLoader::~ResourceLoader()
 {
     Stop();
-    DestroyPrimitives();
+    // A thread left behind still uses them; its loader is kept until the
+    // thread has ended (Abandon), unless the process ends first.
+    if (!IsAbandoned())
+        DestroyPrimitives();
 }
 
 void ResourceLoader::Request(Resource* resource)
@@ -146,7 +151,11 @@ int ResourceLoader::Run()
             continue;
         quit = current->kind == LoadRequest::Quit;
         if (!quit)
+        {
+            running = current->resource;
             RunLoad(*current);
+            running = nullptr;
+        }
         const ScopedLock lock(resultMutex);
         results.push_back(std::move(current));
     }
@@ -164,14 +173,18 @@ std::unique_ptr<ResourceLoader::LoadRequest> ResourceLoader::TakeRequest()
     return request;
 }
 
+// The quit record stays: a thread that the stop left behind takes it once
+// its load has ended.
 void ResourceLoader::DropRequests()
 {
-    for (const std::unique_ptr<LoadRequest>& request : requests)
-    {
-        if (request->resource)
+    requests.remove_if(
+        [](const std::unique_ptr<LoadRequest>& request)
+        {
+            if (request->kind == LoadRequest::Quit)
+                return false;
             request->resource->queued = false;
-    }
-    requests.clear();
+            return true;
+        });
 }
 
 // The running semaphore starts at 0, so the wait cannot succeed before the
@@ -186,10 +199,11 @@ void ResourceLoader::EndThread()
     {
         std::printf("Killing loader thread\n");
         std::fflush(stdout);
-        // SDL_KillThread reaps the thread itself; waiting on it again would
-        // touch freed memory.
-        SDL_KillThread(thread);
-        current.reset();
+        // Still loading: the resource must outlive its store.
+        abandonedResource = running.load();
+        if (abandonedResource)
+            abandonedResource->abandoned = true;
+        abandonedThread = thread;
     }
     thread = nullptr;
 }
@@ -209,6 +223,45 @@ void ResourceLoader::FinishAll()
         {
         }
     }
+}
+
+namespace
+{
+
+// Never deleted with the process's statics: threads left behind may still
+// run then.
+std::vector<ResourceLoader*>& AbandonedLoaders()
+{
+    static std::vector<ResourceLoader*> loaders;
+    return loaders;
+}
+
+} // namespace
+
+void ResourceLoader::Abandon(std::unique_ptr<ResourceLoader> loader, std::unique_ptr<Resource> resource)
+{
+    loader->keptResource = std::move(resource);
+    AbandonedLoaders().push_back(loader.release());
+}
+
+std::size_t ResourceLoader::ReapAbandoned(unsigned timeoutMs)
+{
+    auto& loaders = AbandonedLoaders();
+    for (auto loader = loaders.begin(); loader != loaders.end();)
+    {
+        if (SDL_SemWaitTimeout((*loader)->runningSemaphore, timeoutMs) != 0)
+        {
+            ++loader;
+            continue;
+        }
+        SDL_WaitThread((*loader)->abandonedThread, nullptr);
+        (*loader)->abandonedThread = nullptr;
+        if ((*loader)->abandonedResource)
+            (*loader)->abandonedResource->abandoned = false;
+        delete *loader;
+        loader = loaders.erase(loader);
+    }
+    return loaders.size();
 }
 
 void ResourceLoader::DestroyPrimitives()

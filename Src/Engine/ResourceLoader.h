@@ -55,14 +55,30 @@ public:
     void ProcessResults();
 
     // Drops the loads that wait for the thread. Their resources are no longer
-    // queued, so a later request loads them.
+    // queued, so a later request loads them. A quit record stays.
     void ClearRequests();
 
     // Ends the thread: drops the waiting loads, lets the running one end
-    // within the timeout (else prints "Killing loader thread" and kills the
-    // thread) and finishes what completed; a failure met there is not thrown.
-    // The destructor stops too; stopping again does nothing.
+    // within the timeout and finishes what completed; a failure met there is
+    // not thrown. The destructor stops too; stopping again does nothing.
+    // A thread still running at the timeout (stuck inside a library, since
+    // every long load of ours has stop points) cannot be killed safely: a
+    // thread cancelled amid C++ code ends the whole process. So the stop
+    // prints "Killing loader thread" and leaves the thread behind with its
+    // loader and the resource it loads, which are never deleted; the thread
+    // ends its load on its own, and the quit record then ends it.
     void Stop();
+    bool IsAbandoned() const { return abandonedThread != nullptr; }
+
+    // Keeps a loader whose thread its stop left behind until ReapAbandoned,
+    // with the resource of its running load when the store that owned it
+    // goes (else null).
+    static void Abandon(std::unique_ptr<ResourceLoader> loader, std::unique_ptr<Resource> resource);
+    // Waits up to the timeout for each thread left behind; once one has
+    // ended, its loader and the resource it kept are deleted, and a resource
+    // that a store still owns is that store's to delete again. Returns how
+    // many threads are still left behind.
+    static std::size_t ReapAbandoned(unsigned timeoutMs);
 
     static int ThreadEntry(void* loader);
 
@@ -91,5 +107,9 @@ private:
     RequestList requests;
     RequestList results;
     std::unique_ptr<LoadRequest> current; // the record the thread works on
+    std::atomic<Resource*> running;       // the resource the thread loads
     SDL_Thread* thread;                   // null once stopped
+    SDL_Thread* abandonedThread;          // the thread the stop left behind
+    Resource* abandonedResource;          // the resource it was loading, or null
+    std::unique_ptr<Resource> keptResource;
 };

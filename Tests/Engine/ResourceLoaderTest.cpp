@@ -69,33 +69,6 @@ protected:
         return dynamic_cast<FakeResource*>(store.AddResource(path, nullptr, Fake));
     }
 
-    // Requests both loads and deletes the store while the running one waits
-    // at its gate; the gate opens once the stop has begun, that is once it
-    // has dropped the waiting load. Returns what was printed meanwhile.
-    static std::string StopWhileLoading(DataStore* store, FakeResource* running,
-                                        FakeResource* waiting)
-    {
-        const Semaphore started;
-        const Semaphore gate;
-        running->started = started;
-        running->gate = gate;
-        store->GetResource(running->GetPath(), true);
-        store->GetResource(waiting->GetPath(), true);
-        EXPECT_TRUE(WaitFor(started));
-        std::thread release(
-            [&]
-            {
-                while (waiting->IsQueued())
-                    SDL_Delay(1);
-                SDL_SemPost(gate);
-            });
-        const std::string printed = OutputOf([store] { delete store; });
-        release.join();
-        running->started = nullptr;
-        running->gate = nullptr;
-        return printed;
-    }
-
     DataStore parent{nullptr};
 };
 
@@ -304,27 +277,52 @@ TEST_F(ResourceLoaderTest, AFailureMetByTheStopIsPrintedNotThrown)
     EXPECT_TRUE(last->IsReady());
 }
 
-TEST_F(ResourceLoaderTest, AThreadThatDoesNotEndIsKilled)
+// A thread that does not end (stuck inside a library) cannot be killed
+// without ending the process: the stop leaves it behind, with its loader and
+// the resource it loads, and the thread ends once its load does.
+TEST_F(ResourceLoaderTest, AThreadThatDoesNotEndIsLeftBehindUntilItsLoadEnds)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer loses track of the stack of a cancelled thread";
-#endif
-    FakeResource* stuck = AddFake(parent, "Data/stuck.png");
-    FakeResource* waiting = AddFake(parent, "Data/waiting.png");
     const Semaphore started;
-    const Semaphore never;
-    stuck->started = started;
-    stuck->gate = never;
+    const Semaphore gate;
+    const Semaphore ended;
+    FakeResource* waiting = AddFake(parent, "Data/waiting.png");
+    FakeResource* ownStuck = nullptr;
     testing::internal::CaptureStdout();
     {
         DataStore store(&parent, 20);
+        // Its own resource goes with the store; the thread keeps it alive.
+        ownStuck = AddFake(store, "Data/stuck.png");
+        ownStuck->started = started;
+        ownStuck->gate = gate;
+        ownStuck->duringLoad = [&] { SDL_SemPost(ended); };
         store.GetResource("Data/stuck.png", true);
         ASSERT_TRUE(WaitFor(started));
         store.GetResource("Data/waiting.png", true);
     }
     EXPECT_EQ("Killing loader thread\n", testing::internal::GetCapturedStdout());
-    EXPECT_FALSE(stuck->IsReady());
     EXPECT_FALSE(waiting->IsQueued());
+    SDL_SemPost(gate);
+    ASSERT_TRUE(WaitFor(ended));
+    EXPECT_EQ(1, ownStuck->loads);
+    EXPECT_FALSE(ownStuck->IsReady());
+    EXPECT_EQ(0u, ResourceLoader::ReapAbandoned(20000));
+
+    // A resource of a store that stays is that store's again.
+    FakeResource* parentStuck = AddFake(parent, "Data/parentStuck.png");
+    parentStuck->started = started;
+    parentStuck->gate = gate;
+    testing::internal::CaptureStdout();
+    {
+        DataStore store(&parent, 20);
+        store.GetResource("Data/parentStuck.png", true);
+        ASSERT_TRUE(WaitFor(started));
+    }
+    EXPECT_EQ("Killing loader thread\n", testing::internal::GetCapturedStdout());
+    SDL_SemPost(gate);
+    EXPECT_EQ(0u, ResourceLoader::ReapAbandoned(20000));
+    EXPECT_EQ(1, parentStuck->loads);
+    parentStuck->started = nullptr;
+    parentStuck->gate = nullptr;
 }
 
 // Loads register and request resources in their store from the loader

@@ -2,10 +2,13 @@
 
 #include "Engine/DataStore.h"
 #include "Engine/Error.h"
+#include "Support/Capture.h"
 #include "Support/Deadline.h"
 
+#include <SDL_timer.h>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <tinyxml.h>
 
 namespace
@@ -79,4 +82,29 @@ bool ProcessUntil(DataStore& store, const std::function<bool()>& condition)
 bool WaitFor(SDL_sem* semaphore)
 {
     return SDL_SemWaitTimeout(semaphore, LoadTimeoutMs) == 0;
+}
+
+std::string StopWhileLoading(DataStore* store, FakeResource* running, Resource* waiting)
+{
+    SDL_sem* const started = SDL_CreateSemaphore(0);
+    SDL_sem* const gate = SDL_CreateSemaphore(0);
+    running->started = started;
+    running->gate = gate;
+    store->GetResource(running->GetPath(), true);
+    store->GetResource(waiting->GetPath(), true);
+    const bool began = WaitFor(started);
+    std::thread release(
+        [&]
+        {
+            while (began && waiting->IsQueued())
+                SDL_Delay(1);
+            SDL_SemPost(gate);
+        });
+    const std::string printed = OutputOf([store] { delete store; });
+    release.join();
+    running->started = nullptr;
+    running->gate = nullptr;
+    SDL_DestroySemaphore(started);
+    SDL_DestroySemaphore(gate);
+    return began ? printed : "the load did not begin";
 }

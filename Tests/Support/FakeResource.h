@@ -61,3 +61,8 @@ bool ProcessUntil(DataStore& store, const std::function<bool()>& condition);
 
 // Waits for the semaphore with the same generous deadline.
 bool WaitFor(SDL_sem* semaphore);
+
+// Requests both loads and deletes the store while the running one waits at
+// its gate; the gate opens once the stop has begun, that is once it has
+// dropped the waiting load. Returns what was printed meanwhile.
+std::string StopWhileLoading(DataStore* store, FakeResource* running, Resource* waiting);

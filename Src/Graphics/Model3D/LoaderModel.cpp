@@ -6,6 +6,7 @@
 #include "Engine/ibinstream.h"
 #include "Graphics/Model3D/Material.h"
 #include "Graphics/Model3D/ModelFile.h"
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/ShadowMesh.h"
 
 #include <boost/iostreams/stream_buffer.hpp>
@@ -37,11 +38,16 @@ void LoaderModel::Read(ibinstream& in, DataStore* store, const std::string& dire
         throw Error("Unknown modelfile version: ", ToString(version));
     ModelFile::Expect(in, "MeshCount:");
     const std::size_t meshCount = ModelFile::ReadCount(in);
+    // Every mesh draws its shadow as a sub-mesh of its own.
+    ModelLimits::Check(meshCount, ModelLimits::MaxSubMeshes, "meshes");
     meshes.reserve(meshCount);
+    std::size_t subMeshes = 0;
     for (std::size_t i = 0; i < meshCount; ++i)
     {
         ResourceLoader::StopPoint();
         meshes.push_back(ReadMesh(in, store, directory));
+        subMeshes += meshes.back()->subMeshes.size();
+        ModelLimits::Check(subMeshes, ModelLimits::MaxSubMeshes, "sub-meshes");
     }
     ModelFile::Expect(in, "Done");
 }
@@ -70,6 +76,7 @@ void LoaderModel::ReadMeshBody(ibinstream& in, DataStore* store, const std::stri
     }
     ModelFile::Expect(in, "SubMeshes:");
     const std::size_t subMeshCount = ModelFile::ReadCount(in);
+    ModelLimits::Check(subMeshCount, ModelLimits::MaxSubMeshes, "sub-meshes");
     for (std::size_t i = 0; i < subMeshCount; ++i)
         mesh.subMeshes.push_back(ReadSubMesh(in, store, directory, mesh));
 

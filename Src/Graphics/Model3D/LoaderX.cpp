@@ -4,6 +4,7 @@
 #include "Engine/Matrix.h"
 #include "Engine/ResourceLoader.h"
 #include "Engine/Vector.h"
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/Material.h"
 #include "Graphics/Model3D/SubMesh.h"
 
@@ -123,6 +124,7 @@ void LoaderX::Read(const char* begin, const char* dataEnd, MeshList& meshes)
     cursor += HeaderSize;
     while (cursor < end)
     {
+        ResourceLoader::StopPoint();
         switch (ReadBlockName())
         {
         case BlockId::Frame:
@@ -319,6 +321,7 @@ void LoaderX::WalkBlock(const char* blockEnd, Handler handle)
 {
     while (cursor < blockEnd)
     {
+        ResourceLoader::StopPoint();
         const BlockId id = ReadBlockName();
         if (id == BlockId::ClosingBrace || id == BlockId::EndOfData)
             break;
@@ -373,10 +376,11 @@ void LoaderX::ReadMesh(const Math::Matrix& frame, const std::string& frameName)
     ReadToken();
     const char* blockEnd = EnterBlock();
     mesh = MeshState();
-    ReadVertices(mesh.positions);
+    ReadVertices(mesh.positions, "vertices");
     ReadFaces(mesh.faces);
     for (std::size_t i = 0; i < mesh.positions.size(); i += 3)
     {
+        ResourceLoader::StopPoint();
         float* position = &mesh.positions[i];
         TransformInPlace(frame, position, 1.0f);
         if (!std::isfinite(position[0]) || !std::isfinite(position[1]) ||
@@ -404,14 +408,16 @@ void LoaderX::ReadMesh(const Math::Matrix& frame, const std::string& frameName)
     BuildMesh(frameName);
 }
 
-void LoaderX::ReadVertices(std::vector<float>& values)
+void LoaderX::ReadVertices(std::vector<float>& values, const char* what)
 {
     const std::uint32_t count = NextUnsigned();
+    ModelLimits::Check(count, ModelLimits::MaxCorners, what);
     values.clear();
     values.reserve(std::min<std::size_t>(count * std::size_t(3),
                                          static_cast<std::size_t>(end - cursor) / MinBytesPerNumber));
     for (std::uint32_t i = 0; i < count; ++i)
     {
+        ResourceLoader::StopPoint();
         for (int k = 0; k < 3; ++k)
             values.push_back(NextFloat());
         ReadWord();
@@ -421,14 +427,17 @@ void LoaderX::ReadVertices(std::vector<float>& values)
 void LoaderX::ReadFaces(FaceList& list)
 {
     const std::uint32_t count = NextUnsigned();
+    ModelLimits::Check(count, ModelLimits::MaxCorners / 3, "faces");
     list = FaceList();
     list.faces.reserve(std::min<std::size_t>(count, static_cast<std::size_t>(end - cursor) /
                                                         (MinNumbersPerFace * MinBytesPerNumber)));
     for (std::uint32_t i = 0; i < count; ++i)
     {
+        ResourceLoader::StopPoint();
         const std::uint32_t cornerCount = NextUnsigned();
         if (cornerCount < 3)
             Fail("face with fewer than 3 corners");
+        ModelLimits::Check(corners + list.corners.size() + cornerCount, ModelLimits::MaxCorners, "face corners");
         list.faces.push_back({cornerCount, list.corners.size(), 0});
         for (std::uint32_t k = 0; k < cornerCount; ++k)
             list.corners.push_back(NextUnsigned());
@@ -440,11 +449,12 @@ void LoaderX::ReadNormals(const Math::Matrix& frame)
 {
     ReadToken();
     const char* blockEnd = EnterBlock();
-    ReadVertices(mesh.normals);
+    ReadVertices(mesh.normals, "normals");
     ReadFaces(mesh.normalFaces);
     mesh.hasNormals = true;
     for (std::size_t i = 0; i < mesh.normals.size(); i += 3)
     {
+        ResourceLoader::StopPoint();
         float* normal = &mesh.normals[i];
         TransformInPlace(frame, normal, 0.0f);
         Math::RawMemVector<3>(normal).Normalize();
@@ -463,11 +473,13 @@ void LoaderX::ReadTextureCoords()
 void LoaderX::ReadTexCoordArray()
 {
     const std::uint32_t count = NextUnsigned();
+    ModelLimits::Check(count, ModelLimits::MaxCorners, "texture coordinates");
     mesh.texCoords.clear();
     mesh.texCoords.reserve(std::min<std::size_t>(
         count * std::size_t(2), static_cast<std::size_t>(end - cursor) / MinBytesPerNumber));
     for (std::uint32_t i = 0; i < count; ++i)
     {
+        ResourceLoader::StopPoint();
         mesh.texCoords.push_back(NextFloat());
         mesh.texCoords.push_back(NextFloat());
         ReadWord();
@@ -479,6 +491,7 @@ void LoaderX::ReadMaterialList()
     ReadToken();
     const char* blockEnd = EnterBlock();
     mesh.materialCount = NextUnsigned();
+    ModelLimits::Check(mesh.materialCount, ModelLimits::MaxSubMeshes, "materials in a mesh");
     mesh.materials.clear();
     ReadFaceMaterials();
     WalkBlock(blockEnd,
@@ -499,7 +512,10 @@ void LoaderX::ReadFaceMaterials()
     if (count > mesh.faces.faces.size())
         Fail("face-material list longer than the faces");
     for (std::uint32_t i = 0; i < count; ++i)
+    {
+        ResourceLoader::StopPoint();
         mesh.faces.faces[i].material = NextUnsigned();
+    }
     // Exporters end the list with ";;".
     SkipWhitespace();
     if (cursor < end && *cursor == ';')
@@ -569,6 +585,7 @@ void LoaderX::BuildMesh(const std::string& name)
     std::uint32_t next = 0;
     for (std::size_t f = 0; f < mesh.faces.faces.size(); ++f)
     {
+        ResourceLoader::StopPoint();
         const Face& face = mesh.faces.faces[f];
         const std::uint32_t first = next;
         for (std::uint32_t k = 0; k < face.cornerCount; ++k, ++next)
@@ -590,12 +607,14 @@ void LoaderX::BuildMesh(const std::string& name)
     {
         if (groups[g].empty())
             continue;
+        ModelLimits::Check(++subMeshes, ModelLimits::MaxSubMeshes, "sub-meshes");
         auto subMesh = std::make_unique<SubMesh>(built.get(), static_cast<int>(g), materials[g].release(),
                                                  static_cast<std::uint32_t>(groups[g].size() / 3));
         subMesh->indices = std::move(groups[g]);
         built->subMeshes.push_back(std::move(subMesh));
     }
     output->push_back(std::move(built));
+    corners += vertexCount;
     mesh = MeshState();
 }
 
@@ -632,5 +651,6 @@ void LoaderX::Fail(const char* problem) const
 {
     throw Error("Parse error, ", problem, " in: ", fileName);
 }
+
 
 } // namespace Model3D

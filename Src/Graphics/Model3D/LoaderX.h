@@ -124,7 +124,8 @@ private:
     void ReadFrame(const Math::Matrix& parent);
     Math::Matrix ReadMatrix();
     void ReadMesh(const Math::Matrix& frame, const std::string& frameName);
-    void ReadVertices(std::vector<float>& values);
+    // what the vectors are, for the message of a count past the limit.
+    void ReadVertices(std::vector<float>& values, const char* what);
     void ReadFaces(FaceList& list);
     void ReadNormals(const Math::Matrix& frame);
     void ReadTextureCoords();
@@ -141,6 +142,9 @@ private:
     MeshList* output = nullptr;
     MeshState mesh;
     int frameDepth = 0;
+    // The corners and sub-meshes of the meshes built so far.
+    std::size_t corners = 0;
+    std::size_t subMeshes = 0;
 };
 
 } // namespace Model3D

@@ -3,6 +3,7 @@
 #include "Engine/Matrix.h"
 #include "Engine/Vector.h"
 #include "Engine/obinstream.h"
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/ModelFile.h"
 #include "Graphics/Model3D/ShadowMesh.h"
 #include "Graphics/Model3D/TriangleOrder.h"
@@ -53,7 +54,7 @@ void Mesh::Prepare()
     for (const std::unique_ptr<SubMesh>& subMesh : subMeshes)
         corner = std::copy(subMesh->indices.begin(), subMesh->indices.end(), corner);
 
-    VertexWelder welder(WeldDepth);
+    VertexWelder welder(WeldDepth, ModelLimits::MaxWeldNodes);
     try
     {
         welder.Weld(*this);

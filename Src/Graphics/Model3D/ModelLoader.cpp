@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace Model3D
 {
@@ -54,6 +55,19 @@ Error CantWrite(const std::string& target, int reason)
     return Error("Can't write file '", target, "': ", std::strerror(reason));
 }
 
+// Runs one step of the load, naming the file in the message of its failure.
+void LoadStep(const std::string& fileName, const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception& e)
+    {
+        throw Error("Error while loading: '", fileName, "':\n", e.what());
+    }
+}
+
 bool ExistsOnDisk(const std::string& name)
 {
     std::FILE* file = Platform::OpenFile(name, "rb");
@@ -90,21 +104,14 @@ void ModelLoader::Load(MeshList& meshes)
         const ReaderMaker makeReader = FindReader(GetExtension(fileName));
         if (!makeReader)
             throw Error("Don't know how to load file: ", fileName);
-        try
-        {
-            makeReader(store, fileName)->Load(meshes);
-        }
-        catch (const std::exception& e)
-        {
-            throw Error("Error while loading: '", fileName, "':\n", e.what());
-        }
+        LoadStep(fileName, [&] { makeReader(store, fileName)->Load(meshes); });
         if (meshes.empty())
             throw Error("Can't load file: ", fileName);
         // A model file stores its meshes prepared; an import is prepared and
         // converted once.
         if (GetExtension(fileName) != ModelFileExtension)
         {
-            PrepareMeshes(meshes);
+            LoadStep(fileName, [&] { PrepareMeshes(meshes); });
             ConvertOrWarn(meshes);
         }
     }

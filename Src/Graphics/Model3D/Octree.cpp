@@ -38,7 +38,8 @@ Octree::Node& Octree::Node::operator=(const Node& other)
     return *this;
 }
 
-Octree::Node& Octree::Node::Descend(const float* point, int depth, float size)
+Octree::Node& Octree::Node::Descend(const float* point, int depth, float size,
+                                    const std::function<void()>& subdividing)
 {
     Node* node = this;
     float centre[3] = {0.0f, 0.0f, 0.0f};
@@ -51,7 +52,11 @@ Octree::Node& Octree::Node::Descend(const float* point, int depth, float size)
                 octant |= 1 << axis;
         }
         if (node->IsLeaf())
+        {
+            if (subdividing)
+                subdividing();
             node->Subdivide();
+        }
         const float half = size / 2;
         const float quarter = half / 2;
         for (int axis = 0; axis < 3; ++axis)
@@ -90,7 +95,10 @@ Octree::Node::Items& Octree::Node::GetItems()
     return *items;
 }
 
-Octree::Octree(int depth, float size) : depth(depth), size(size) {}
+Octree::Octree(int depth, float size, std::size_t maxNodes)
+    : depth(depth), size(size), maxNodes(maxNodes), nodes(0)
+{
+}
 
 Octree::~Octree() = default;
 
@@ -104,11 +112,14 @@ Octree::Node& Octree::Find(const float* point)
             throw Error("The point ", Describe(point), " lies too far out");
         Grow();
     }
-    return root.Descend(point, depth, size);
+    return root.Descend(point, depth, size, [this] { AddNodes(OctantCount); });
 }
 
 void Octree::Grow()
 {
+    // The eight new nodes count as one subdivision, and each gets eight
+    // children.
+    AddNodes(OctantCount * ((root.IsLeaf() ? 1 : 0) + 1 + OctantCount));
     if (root.IsLeaf())
         root.Subdivide();
     // New node i holds the old child i as its child 7 - i: the octant of the
@@ -122,6 +133,13 @@ void Octree::Grow()
     root.children = std::move(grown);
     ++depth;
     size *= 2;
+}
+
+void Octree::AddNodes(std::size_t count)
+{
+    if (count > maxNodes - nodes)
+        throw Error("The octree would need more than ", std::to_string(maxNodes), " nodes");
+    nodes += count;
 }
 
 bool Octree::Holds(const float* point) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,8 +30,10 @@ public:
 
         // The leaf depth levels down that holds the point, this node being
         // the cube of edge size centred at the origin; leaves on the way are
-        // subdivided.
-        Node& Descend(const float* point, int depth, float size);
+        // subdivided, each after a call of subdividing, which may throw to
+        // refuse it.
+        Node& Descend(const float* point, int depth, float size,
+                      const std::function<void()>& subdividing = {});
         // Eight empty leaves.
         void Subdivide();
         // Every leaf that has a list of items; the others hold none.
@@ -44,8 +48,12 @@ public:
         std::unique_ptr<Items> items;
     };
 
-    // The root cube spans [-size/2, size/2] on every axis.
-    Octree(int depth, float size);
+    static const std::size_t Unbounded = std::numeric_limits<std::size_t>::max();
+
+    // The root cube spans [-size/2, size/2] on every axis. The tree makes at
+    // most maxNodes nodes, eight per subdivision: a search or a growth that
+    // would need more throws Error before it takes the memory.
+    Octree(int depth, float size, std::size_t maxNodes = Unbounded);
     ~Octree();
 
     // The leaf of the point, growing the tree first until it holds the point.
@@ -61,8 +69,13 @@ public:
 
 private:
     bool Holds(const float* point) const;
+    // Counts the nodes about to be made, or throws Error when they would be
+    // more than maxNodes.
+    void AddNodes(std::size_t count);
 
     Node root;
     int depth;
     float size;
+    std::size_t maxNodes;
+    std::size_t nodes; // made so far, the root not counted
 };

@@ -1,5 +1,6 @@
 #include "Graphics/Model3D/ShadowMesh.h"
 
+#include "Engine/ResourceLoader.h"
 #include "Engine/Vector.h"
 #include "Engine/ibinstream.h"
 #include "Engine/obinstream.h"
@@ -95,6 +96,7 @@ void ShadowMesh::BuildEdges()
     edges.clear();
     for (std::uint32_t f = 0; f < triangleCount; ++f)
     {
+        ResourceLoader::StopPoint();
         Walk walks[3];
         GetWalks(&indices[f * 3], walks);
         for (const Walk& walk : walks)
@@ -128,6 +130,7 @@ void ShadowMesh::LinkFaces()
     std::vector<std::uint32_t> taken(open.size(), 0);
     for (std::uint32_t f = 0; f < triangleCount; ++f)
     {
+        ResourceLoader::StopPoint();
         Walk walks[3];
         GetWalks(&indices[f * 3], walks);
         for (const Walk& walk : walks)

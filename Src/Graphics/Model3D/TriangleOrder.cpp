@@ -1,5 +1,6 @@
 #include "Graphics/Model3D/TriangleOrder.h"
 
+#include "Engine/ResourceLoader.h"
 #include "Graphics/Model3D/Mesh.h"
 #include "Graphics/Model3D/SubMesh.h"
 
@@ -28,6 +29,7 @@ void TriangleOrder::Optimize(Model3D::SubMesh& subMesh)
     output.reserve(indices.size());
     for (std::int64_t fan = 0; fan >= 0; fan = GetNextVertex())
     {
+        ResourceLoader::StopPoint();
         candidates.clear();
         const VertexInfo& fanInfo = vertices[fan];
         for (int j = 0; j < fanInfo.useCount; ++j)

@@ -1,6 +1,7 @@
 #include "Graphics/Model3D/VertexWelder.h"
 
 #include "Engine/MathUtil.h"
+#include "Engine/ResourceLoader.h"
 #include "Graphics/Model3D/Mesh.h"
 #include "Graphics/Model3D/ShadowMesh.h"
 
@@ -64,7 +65,7 @@ std::size_t VertexWelder::BandsHash::operator()(const Bands& bands) const
     return hash;
 }
 
-VertexWelder::VertexWelder(int depth) : octree(depth, 1.0f) {}
+VertexWelder::VertexWelder(int depth, std::size_t maxNodes) : octree(depth, 1.0f, maxNodes) {}
 
 VertexWelder::~VertexWelder() = default;
 
@@ -77,6 +78,7 @@ void VertexWelder::Weld(Model3D::Mesh& mesh)
         ClearCells();
         for (const std::uint32_t vertex : subMesh->indices)
         {
+            ResourceLoader::StopPoint();
             Items& items = FindCell(mesh, vertex);
             const std::optional<std::uint32_t> match = FindMatch(mesh, items, vertex);
             if (match)
@@ -104,6 +106,7 @@ void VertexWelder::MergePositions(Model3D::Mesh& mesh)
 {
     for (std::uint32_t& corner : mesh.shadowMesh->indices)
     {
+        ResourceLoader::StopPoint();
         Items& items = FindCell(mesh, corner);
         if (items.empty())
         {

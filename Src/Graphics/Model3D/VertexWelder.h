@@ -20,8 +20,9 @@ class Mesh;
 class VertexWelder
 {
 public:
-    // An octree of the depth over the cube of edge 1.
-    explicit VertexWelder(int depth);
+    // An octree of the depth over the cube of edge 1, of at most maxNodes
+    // nodes: a weld that would need more throws Error.
+    explicit VertexWelder(int depth, std::size_t maxNodes = Octree::Unbounded);
     ~VertexWelder();
     VertexWelder(const VertexWelder&) = delete;
     VertexWelder& operator=(const VertexWelder&) = delete;

@@ -1,3 +1,4 @@
+#include "Graphics/Model3D/ModelLimits.h"
 #include "Graphics/Model3D/LoaderX.h"
 #include "MeshFixtures.h"
 #include "Support/Capture.h"
@@ -251,7 +252,7 @@ TEST_F(LoaderXTest, MalformedFilesFailWithAMessage)
         {"count beyond 32 bits", frame + " 4294967296;\n" + close, "Parse error, illegal number!"},
         {"float out of range", frame + " 1;\n 1e39;0;0;;\n 0;\n" + close, "Parse error, illegal number!"},
         {"infinity word", frame + " 1;\n inf;0;0;;\n 0;\n" + close, "Parse error, illegal number!"},
-        {"count past the data", frame + " 1000000000;\n 0;0;0;,\n" + close, "Parse error, illegal number!"},
+        {"count past the data", frame + " 100000;\n 0;0;0;,\n" + close, "Parse error, illegal number!"},
         {"position at infinity",
          "Frame F {\n" + XMatrix("1e30,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1") + "Mesh {\n 1;\n 1e30;0;0;;\n 0;\n" + close,
          "Parse error, vertex position that is not finite" + in},
@@ -278,6 +279,78 @@ TEST_F(LoaderXTest, MalformedFilesFailWithAMessage)
              " Material {\n 1;1;1;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n TextureFilename { \"a.png; }\n }\n }\n" + close,
          "Parse error, texture file name without its quotes" + in},
         {"frames too deep", deep, "Parse error, frames nested too deeply" + in},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error, ImportError(XHeader() + c.body)) << c.name;
+}
+
+// Each count is refused as soon as it is read, before anything is built for
+// it; the corners and sub-meshes count over all the meshes of the file.
+TEST_F(LoaderXTest, ModelsPastTheLimitsOfAnImportAreRefused)
+{
+    const std::size_t maxCorners = Model3D::ModelLimits::MaxCorners;
+    const std::string limit = std::to_string(maxCorners);
+    const std::string over = std::to_string(maxCorners + 1);
+    const std::string frame = "Frame F {\n";
+    const std::string triangle = " 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n";
+    const std::string oneNormal = " MeshNormals {\n 1;\n 0;0;1;;\n";
+    // A mesh of one face of the corners given, all at vertex 0.
+    const auto fan = [&](std::size_t corners)
+    {
+        std::string indices;
+        for (std::size_t i = 0; i < corners; ++i)
+            indices += i + 1 < corners ? "0," : "0;;\n";
+        const std::string face = " 1;\n " + std::to_string(corners) + ";" + indices;
+        return "Mesh {\n" + triangle + face + oneNormal + face + " }\n}\n";
+    };
+    // A mesh of one triangle whose material list names the materials given.
+    const auto painted = [&](std::size_t materials)
+    {
+        std::string list;
+        for (std::size_t i = 0; i < materials; ++i)
+            list += " Material {\n 1;1;1;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n }\n";
+        return "Mesh {\n" + triangle + " 1;\n 3;0,1,2;;\n" + oneNormal + " 1;\n 3;0,0,0;;\n }\n" +
+               " MeshMaterialList {\n " + std::to_string(materials) + ";\n 1;\n 0;;\n" + list + " }\n}\n";
+    };
+    // As many corners and sub-meshes as may be, one mesh listing as many
+    // materials as may be.
+    const std::size_t maxSubMeshes = Model3D::ModelLimits::MaxSubMeshes;
+    const auto triangles = [&](std::size_t meshes)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < meshes; ++i)
+            text += painted(1);
+        return text;
+    };
+    const std::string atTheLimits =
+        fan(maxCorners - 3 * (maxSubMeshes - 1)) + painted(maxSubMeshes) + triangles(maxSubMeshes - 2);
+    const std::string tail = "}\n";
+    const std::string refused = ", the most a model may have";
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"vertices", frame + "Mesh {\n " + over + ";\n" + tail + tail,
+         "The model has more than " + limit + " vertices" + refused},
+        {"faces", frame + "Mesh {\n" + triangle + " " + std::to_string(maxCorners / 3 + 1) + ";\n" + tail + tail,
+         "The model has more than " + std::to_string(maxCorners / 3) + " faces" + refused},
+        {"corners of a face", frame + "Mesh {\n" + triangle + " 1;\n " + over + ";0,1,2" + tail + tail,
+         "The model has more than " + limit + " face corners" + refused},
+        {"normals", frame + "Mesh {\n" + triangle + " 1;\n 3;0,1,2;;\n MeshNormals {\n " + over + ";\n" + tail + tail + tail,
+         "The model has more than " + limit + " normals" + refused},
+        {"texture coordinates",
+         frame + "Mesh {\n" + triangle + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n " + over + ";\n" + tail + tail + tail,
+         "The model has more than " + limit + " texture coordinates" + refused},
+        {"materials", frame + painted(maxSubMeshes + 1) + tail,
+         "The model has more than " + std::to_string(maxSubMeshes) + " materials in a mesh" + refused},
+        {"corners of all meshes", frame + fan(maxCorners - 2) + painted(1) + tail,
+         "The model has more than " + limit + " face corners" + refused},
+        {"sub-meshes of all meshes", frame + triangles(maxSubMeshes + 1) + tail,
+         "The model has more than " + std::to_string(maxSubMeshes) + " sub-meshes" + refused},
+        {"at every limit", frame + atTheLimits + tail, "no error"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.error, ImportError(XHeader() + c.body)) << c.name;

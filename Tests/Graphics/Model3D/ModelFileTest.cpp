@@ -325,6 +325,46 @@ TEST_F(ModelFileTest, CorruptedFilesAreRefused)
     EXPECT_TRUE(ReadModel(Header.substr(0, Header.size() - 2) + U16(0) + "Done\n").empty());
 }
 
+// A model file of the meshes, each the triangle with the sub-meshes given, of
+// no triangles.
+std::string MeshesOfSubMeshes(std::size_t meshes, std::size_t subMeshes)
+{
+    const std::string::size_type from = Header.size();
+    const std::string::size_type count = TriangleFile.find("SubMeshes: ") + std::string("SubMeshes: ").size();
+    const std::string::size_type shadow = TriangleFile.find("SubMesh: " + U16(0xFFFF));
+    std::string mesh = TriangleFile.substr(from, count - from) + U16(subMeshes);
+    for (std::size_t i = 0; i < subMeshes; ++i)
+        mesh += "SubMesh: " + U16(0) + "TriCount: " + U16(0);
+    mesh += TriangleFile.substr(shadow, TriangleFile.size() - 5 - shadow);
+    std::string file = Header.substr(0, from - 2) + U16(meshes);
+    for (std::size_t i = 0; i < meshes; ++i)
+        file += mesh;
+    return file + "Done\n";
+}
+
+// Each mesh and sub-mesh is drawn on its own: a model holds 256 at most.
+TEST_F(ModelFileTest, AModelOfMoreMeshesOrSubMeshesThanAModelMayHaveIsRefused)
+{
+    const std::string most = ", the most a model may have";
+    struct Case
+    {
+        std::size_t meshes, subMeshes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {1, 1, "no error"},
+        {256, 1, "no error"},
+        {1, 256, "no error"},
+        {2, 128, "no error"},
+        {257, 0, "The model has more than 256 meshes" + most},
+        {1, 257, "The model has more than 256 sub-meshes" + most},
+        {2, 129, "The model has more than 256 sub-meshes" + most},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error, ErrorOf([&] { ReadModel(MeshesOfSubMeshes(c.meshes, c.subMeshes)); }))
+            << c.meshes << " " << c.subMeshes;
+}
+
 TEST_F(ModelFileTest, EdgesPairTheWalksOfEachEdge)
 {
     struct Case

@@ -1,7 +1,11 @@
 #include "Engine/DataReader.h"
 #include "Graphics/GraphicsKinds.h"
+#include "Graphics/Model3D/LoaderX.h"
 #include "Graphics/Model3D/Model.h"
 #include "Graphics/Model3D/ModelLoader.h"
+#include "Graphics/Model3D/ShadowMesh.h"
+#include "Graphics/Model3D/TriangleOrder.h"
+#include "Graphics/Model3D/VertexWelder.h"
 #include "MeshFixtures.h"
 #include "XFiles.h"
 #include "Support/Archive.h"
@@ -10,6 +14,7 @@
 #include "Support/FileMutexGuard.h"
 #include "Support/TempDirectory.h"
 
+#include <SDL_timer.h>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -432,4 +437,56 @@ TEST_F(ModelLoaderTest, TheGeneratedModelsAreClosedAndInRange)
     EXPECT_EQ("Data/Models/Hull.png", mother.subMeshes[0]->material->texturePath);
     const Material& hull = *MeshesOf("Data/Models/Ship.3d")[0]->subMeshes[0]->material;
     EXPECT_EQ("Data/Models/Hull.png", hull.texturePath);
+}
+
+// Runs the step on the loader thread of a store while the store stops;
+// returns what the step threw, or "no error".
+std::string ErrorOfAStepDuringAStop(const std::function<void()>& step)
+{
+    const int kind = ResourceType::Sample;
+    DataStore::RegisterKind(kind, MakeFakeResource);
+    DataStore parent(nullptr);
+    auto* running = static_cast<FakeResource*>(parent.AddResource("Data/running", nullptr, kind));
+    Resource* waiting = parent.AddResource("Data/waiting", nullptr, kind);
+    std::string error = "not run";
+    running->duringLoad = [&] { error = ErrorOf(step); };
+    StopWhileLoading(new DataStore(&parent), running, waiting);
+    return error;
+}
+
+// A store that stops ends the import at the next step of whatever phase it
+// is in, so that a long import never makes the stop kill its thread.
+TEST_F(ModelLoaderTest, EveryPhaseOfAnImportEndsAtTheStopOfItsStore)
+{
+    std::string templates = XHeader();
+    for (int i = 0; i < 100; ++i)
+        templates += "template T {\n}\n";
+    const auto cube = [] { return MakeCube(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"the blocks of the file",
+         [&]
+         {
+             MeshList meshes;
+             Model3D::LoaderX(&store, "Models/Ship.x").Read(templates.data(), templates.data() + templates.size(), meshes);
+         }},
+        {"welding", [&] { cube()->Prepare(); }},
+        {"merging the shadow corners", [&] { VertexWelder(10).MergePositions(*cube()); }},
+        {"the triangle order",
+         [&]
+         {
+             const auto mesh = cube();
+             TriangleOrder(mesh.get(), 8).Optimize(*mesh->subMeshes[0]);
+         }},
+        {"the shadow mesh's edges", [&] { cube()->shadowMesh->BuildEdges(); }},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ("no error", ErrorOf(c.step)) << c.name;
+        EXPECT_EQ("The load was stopped: its store is closing", ErrorOfAStepDuringAStop(c.step)) << c.name;
+    }
 }

@@ -121,3 +121,27 @@ TEST(OctreeTest, PointsThatAreNotFiniteOrTooFarOutAreRefused)
         EXPECT_GE(128 + 10, tree.GetDepth());
     }
 }
+
+TEST(OctreeTest, ATreeRefusesToMakeMoreNodesThanItMayHave)
+{
+    // The first search makes a path of ten subdivisions: 80 nodes. A point
+    // two cells down lies in another cell of the last level but one, which is
+    // one more subdivision.
+    Octree tree(10, 1.0f, 80);
+    const float first[3] = {0.1f, 0.1f, 0.1f};
+    const float neighbour[3] = {0.1f - 2 * CellEdge, 0.1f, 0.1f};
+    const float far[3] = {0.0f, 0.0f, 3.0f};
+    tree.Find(first).GetItems().push_back(7);
+    EXPECT_EQ(Items{7}, ItemsOf(tree.Find(first)));
+    const std::string refused = "The octree would need more than 80 nodes";
+    EXPECT_EQ(refused, ErrorOf([&] { tree.Find(neighbour); }));
+    EXPECT_EQ(refused, ErrorOf([&] { tree.Find(far); }));
+    EXPECT_EQ(1.0f, tree.GetSize());
+    EXPECT_EQ(10, tree.GetDepth());
+    EXPECT_EQ(Items{7}, ItemsOf(tree.Find(first)));
+
+    Octree roomy(10, 1.0f, 88);
+    roomy.Find(first);
+    EXPECT_EQ("no error", ErrorOf([&] { roomy.Find(neighbour); }));
+    EXPECT_NE(&roomy.Find(first), &roomy.Find(neighbour));
+}
