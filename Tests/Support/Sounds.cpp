@@ -2,6 +2,8 @@
 
 #include "Support/TempDirectory.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -80,7 +82,7 @@ std::string FlacSubframe(const FlacFormat& format, FlacSubframes subframes, std:
 std::string FlacFrame(const FlacFormat& format, FlacSubframes subframes, int number,
                       std::int16_t value)
 {
-    const int rateCode = format.rate == SoundFrequency ? 4 : 0; // 0: the stream's rate
+    const int rateCode = format.rate == SoundFrequency ? 6 : 0; // 6: 22050 Hz, 0: the stream's
     Bytes frame;
     frame.Big(0xFFF8, 2);          // sync code, fixed block size
     frame.Big(0xC0 | rateCode, 1); // 4096 frames
@@ -167,4 +169,66 @@ void WriteFlac(const std::string& name, const SoundStretches& stretches, const F
             flac.Append(FlacFrame(format, subframes, number++, stretch.value));
     }
     WriteTextFile(name, flac.text);
+}
+
+std::uint32_t FlacCrc8(const std::string& bytes)
+{
+    return Crc(bytes, 8, 0x07);
+}
+
+std::uint32_t FlacCrc16(const std::string& bytes)
+{
+    return Crc(bytes, 16, 0x8005);
+}
+
+void WriteTone(const std::string& name, int rate, int channels, double seconds, double frequency)
+{
+    const std::string extension = name.substr(name.rfind('.') + 1);
+    const std::string wav = extension == "wav" ? name : name + ".wav";
+    const std::string make = "sox -q -n -r " + std::to_string(rate) + " -c " +
+                             std::to_string(channels) + " -b 16 '" + wav + "' synth " +
+                             std::to_string(seconds) + " sine " + std::to_string(frequency) +
+                             " vol 0.5";
+    ASSERT_EQ(0, std::system(make.c_str())) << make;
+    std::string encode;
+    if (extension == "ogg")
+        encode = "oggenc -Q -o '" + name + "' '" + wav + "'";
+    else if (extension == "flac")
+        encode = "flac -s -f -o '" + name + "' '" + wav + "'";
+    else if (extension == "mp3")
+        encode = "lame --quiet '" + wav + "' '" + name + "'";
+    if (encode.empty())
+        return;
+    ASSERT_EQ(0, std::system(encode.c_str())) << encode;
+    std::remove(wav.c_str());
+}
+
+ToneMeasure MeasureTone(const std::int16_t* samples, std::size_t frames, int channels, int rate)
+{
+    const int loud = 3277;
+    ToneMeasure measure;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        if (std::abs(samples[i * channels]) < loud)
+            continue;
+        if (measure.firstFrame < 0)
+            measure.firstFrame = static_cast<long>(i);
+        measure.lastFrame = static_cast<long>(i);
+    }
+    long firstRise = -1;
+    long lastRise = -1;
+    int rises = 0;
+    for (long i = measure.firstFrame + 1; measure.firstFrame >= 0 && i <= measure.lastFrame; ++i)
+    {
+        if (samples[(i - 1) * channels] < 0 && samples[i * channels] >= 0)
+        {
+            if (firstRise < 0)
+                firstRise = i;
+            lastRise = i;
+            ++rises;
+        }
+    }
+    if (rises > 1)
+        measure.frequency = (rises - 1) * static_cast<double>(rate) / (lastRise - firstRise);
+    return measure;
 }

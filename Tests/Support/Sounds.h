@@ -60,3 +60,31 @@ enum class FlacSubframes
 void WriteFlac(const std::string& name, const SoundStretches& stretches,
                const FlacFormat& format = StereoFlac,
                FlacSubframes subframes = FlacSubframes::Constant);
+
+// The checksums of FLAC: CRC-8 of a frame header, CRC-16 of a whole frame.
+// Both start at 0, so bytes followed by their own checksum (big-endian) sum
+// to 0.
+std::uint32_t FlacCrc8(const std::string& bytes);
+std::uint32_t FlacCrc16(const std::string& bytes);
+
+// A sine tone of the frequency at half the full level, the same on every
+// channel, made by sox and, by the name's extension, encoded by oggenc
+// (".ogg"), flac (".flac") or lame (".mp3"); ".wav" stays sox's own file.
+// Fails the current test when a tool fails.
+const double ToneFrequency = 1000.0;
+void WriteTone(const std::string& name, int rate, int channels, double seconds,
+               double frequency = ToneFrequency);
+
+// What a listener measures of a tone in 16-bit interleaved samples: where the
+// first channel is louder than a tenth of the full level, and its frequency
+// there from the rising zero crossings.
+struct ToneMeasure
+{
+    long firstFrame = -1;
+    long lastFrame = -1;
+    double frequency = 0;
+
+    long Frames() const { return lastFrame - firstFrame + 1; }
+};
+
+ToneMeasure MeasureTone(const std::int16_t* samples, std::size_t frames, int channels, int rate);

@@ -191,11 +191,11 @@ TEST_F(MeleeE2eTest, TheCloseButtonReturnsToTheMenuAndSigtermEndsTheGame)
     ExpectCleanEndOnSigterm(*zev);
 }
 
-// The mixer would play nothing of a mono FLAC music and, restarting it at its
-// end, spin for ever under the audio lock on a file of more than 16 kB, which
-// the end would wait for. The shots give the music time to start. The music is
-// checked only with the audio open, so the error shows that it is.
-TEST_F(MeleeE2eTest, AMonoFlacMusicIsRefusedAndSigtermEndsTheBattle)
+// The mixer's own FLAC decoder would play nothing of a mono FLAC music and,
+// restarting it at its end, spin for ever under the audio lock on a file of
+// more than 16 kB, which the end would wait for. The game converts it, so it
+// plays. The shots give the music time to start.
+TEST_F(MeleeE2eTest, AMonoFlacMusicPlaysAndSigtermEndsTheBattle)
 {
     CopyGameData(directory.Path());
     WriteFlac("Data/Sounds/GameMusic.flac", {{1001, 4 * FlacBlockFrames}},
@@ -206,8 +206,7 @@ TEST_F(MeleeE2eTest, AMonoFlacMusicIsRefusedAndSigtermEndsTheBattle)
     ExpectBothFire();
     ExpectCleanEndOnSigterm(*zev);
     const std::string output = zev->Output();
-    EXPECT_NE(std::string::npos, output.find("Unknown audio format: Data/Sounds/GameMusic.flac"))
-        << output;
+    EXPECT_EQ(std::string::npos, output.find("GameMusic.flac")) << output;
 }
 
 // Under the sanitizers a minute: any report of theirs ends the game with a
