@@ -68,7 +68,8 @@ long long Id3Length(const unsigned char* header)
 }
 
 // The kind as the mixer tells it from the first bytes, except that a FLAC
-// stream behind an ID3v2 tag is FLAC (libFLAC passes over the tag).
+// stream behind an ID3v2 tag is FLAC (libFLAC passes over the tag), and an
+// MP3 may begin with a frame of MPEG 2.5.
 Kind KindOf(SDL_RWops* stream, long long start)
 {
     unsigned char magic[MagicBytes] = {};
@@ -91,7 +92,8 @@ Kind KindOf(SDL_RWops* stream, long long start)
         return Kind::Vorbis;
     if (StartsWith(magic, "fLaC"))
         return Kind::Flac;
-    if (magic[0] == 0xFF && (magic[1] & 0xF0) == 0xF0)
+    // The frame sync of MPEG 1 and 2, and of 2.5, which libmad decodes too.
+    if (magic[0] == 0xFF && (magic[1] & 0xE0) == 0xE0)
         return Kind::Mp3;
     return Kind::Unknown;
 }
