@@ -41,6 +41,8 @@ public:
     bool IsPlaying() const { return playing; }
     bool IsLoaded() const { return music != nullptr; }
     double GetLoopPosition() const { return loopPosition; }
+    // Null until loaded.
+    Mix_Music* GetMixMusic() const { return music; }
 
     // The piece started last and the piece waiting for the fade-out; null
     // when there is none.

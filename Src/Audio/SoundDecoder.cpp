@@ -182,6 +182,10 @@ bool DecodeWhole(SDL_RWops* stream, long long start, WholeLoader load, SoundFeed
     {
         if (load == SDL_LoadWAV_RW)
             RefuseUnreadSamples(feed);
+        // The mixer's readers leave the sound they had read behind when they
+        // fail (SDL's frees it).
+        else
+            SDL_FreeWAV(buffer);
         return false;
     }
     const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
