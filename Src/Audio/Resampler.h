@@ -20,7 +20,7 @@ public:
 
 private:
     void Produce(bool final, std::vector<float>& out);
-    float Kernel(double distance) const;
+    void Weigh(double fraction, float* into) const;
 
     const int channels;
     const long long inRate;
@@ -31,5 +31,7 @@ private:
     long long historyStart = 0;
     long long inFrames = 0;
     long long nextOut = 0;
-    std::vector<double> sums;
+    std::vector<float> sums;
+    std::vector<float> weights; // of the current output frame
+    std::vector<float> table;   // the weights of every phase, when few
 };

@@ -209,6 +209,41 @@ TEST_F(MeleeE2eTest, AMonoFlacMusicPlaysAndSigtermEndsTheBattle)
     EXPECT_EQ(std::string::npos, output.find("GameMusic.flac")) << output;
 }
 
+// Each of these, as the battle's music, crashed the mixer or froze it under
+// the audio lock, so that the game ignored SIGTERM. Now each plays what it
+// holds, and one SIGTERM ends the game within seconds, whether the music
+// still loads or plays.
+TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
+{
+    const char* const music = "Data/Sounds/GameMusic.flac";
+    const struct
+    {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"a mono FLAC behind a bad frame number",
+         [&] { WriteTextFile(music, FlacBehindABadFrameNumber()); }},
+        {"a FLAC followed by 64 MB of look-alikes",
+         [&] { WriteFlacWithLookAlikes(music, 8, 64LL << 20); }},
+        {"a FLAC of unknown length", [&] { WriteFlacOfUnknownLength(music, 100); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        c.write();
+        ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "GameMusic.flac");
+        zev = StartZev(run.Path(), ZevEnvironment(display));
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        ASSERT_NE(0u, window) << zev->Output();
+        StartBattle(WaitForMenu());
+        ExpectBothFire();
+        ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find("GameMusic.flac")) << zev->Output();
+    }
+}
+
 // Under the sanitizers a minute: any report of theirs ends the game with a
 // status other than 0.
 TEST_F(MeleeE2eTest, AScriptedBattleEndsCleanly)
