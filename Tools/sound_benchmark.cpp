@@ -1,10 +1,11 @@
 // Measures how long a piece of music takes to load and how much memory the
 // load needs at its peak, beside decoding the same file alone: a three-minute
-// Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (7.7 minutes of 24 bits at
+// Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (17.5 minutes of 24 bits at
 // 96 kHz) and a FLAC of 250 MB of frame-header look-alikes behind 1.5 s of
 // sound. The files
 // are made in a temporary folder with sox and oggenc; each measure runs in a
-// process of its own, so that its peak is its own. Started from anywhere,
+// process of its own, so that its peak is its own; its processor time is
+// given beside the wall time, which a busy machine stretches. Started from anywhere,
 // with SDL_AUDIODRIVER=dummy on a machine without sound:
 //   build/run/Tools/sound_benchmark [mixer rate ...]   (default 22050 48000)
 #include "Audio/Audio.h"
@@ -53,7 +54,7 @@ void MakeFiles()
         "synth 180 sine mix 220-880");
     Run("oggenc -Q -o Data/music.ogg Data/ogg.wav");
     std::remove("Data/ogg.wav");
-    Run("sox -R -q -n -r 96000 -c 2 -b 24 -t raw - synth 460 whitenoise | "
+    Run("sox -R -q -n -r 96000 -c 2 -b 24 -t raw - synth 1050 whitenoise vol 0.9 | "
         "flac --totally-silent -f --force-raw-format --endian=little --sign=signed "
         "--channels=2 --bps=24 --sample-rate=96000 -o Data/noise.flac -");
     Run("sox -R -q -n -r 22050 -c 2 -b 16 Data/short.wav synth 1.5 sine 440 vol 0.5");
@@ -95,7 +96,10 @@ void Measure(const char* what, const std::function<std::string()>& work)
     wait4(child, &status, 0, &usage);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("  %-44s %7.2f s %8.1f MB peak\n", "", seconds, usage.ru_maxrss / 1024.0);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("  %-44s %7.2f s (%.2f s of CPU) %8.1f MB peak\n", "", seconds, cpu,
+                usage.ru_maxrss / 1024.0);
 }
 
 std::string DecodeAlone(const std::string& path)

@@ -72,20 +72,27 @@ TEST_F(MixedOutputTest, SamplesAndMusicPlayAtTheirOwnPitch)
         const char* file;
         int rate;
         bool music;
+        bool tagged; // behind an ID3v2 tag, as some taggers write FLAC
     };
     const Case cases[] = {
-        {"tone.wav", 48000, false},  {"tone.ogg", 48000, false}, {"tone.flac", 8000, false},
-        {"tone.ogg", 48000, true},   {"tone.flac", 96000, true}, {"tone.mp3", 48000, true},
-        {"tone.mp3", 8000, true},    {"tone.wav", 44100, true},
+        {"tone.wav", 48000, false, false},  {"tone.ogg", 48000, false, false},
+        {"tone.flac", 8000, false, false},  {"tone.ogg", 48000, true, false},
+        {"tone.flac", 96000, true, false},  {"tone.mp3", 48000, true, false},
+        {"tone.mp3", 8000, true, false},    {"tone.wav", 44100, true, false},
+        {"tone.flac", 44100, true, true},
     };
     for (const int mixerRate : {22050, 44100})
     {
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.rate) + " Hz at " +
-                         std::to_string(mixerRate) + (c.music ? " as music" : " as a sample"));
+            SCOPED_TRACE(std::string(c.tagged ? "tagged " : "") + c.file + " of " +
+                         std::to_string(c.rate) + " Hz at " + std::to_string(mixerRate) +
+                         (c.music ? " as music" : " as a sample"));
             const double seconds = 0.5;
             WriteTone(c.file, c.rate, 2, seconds);
+            if (c.tagged)
+                WriteTextFile(c.file, std::string("ID3\x03\0\0\0\0\0\x0a", 10) +
+                                          std::string(10, '\0') + ReadTextFile(c.file));
             Reopen(mixerRate, MixedChannels);
             std::unique_ptr<Sample> sample;
             std::unique_ptr<Music> music;

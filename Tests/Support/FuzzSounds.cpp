@@ -2,12 +2,14 @@
 
 #include "Audio/Audio.h"
 #include "Audio/AudioKinds.h"
+#include "Engine/Resource.h"
 #include "Support/Deadline.h"
 #include "Support/FuzzInput.h"
 
 #include <SDL.h>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 
 void StartSoundFuzzTarget(int argc, char** argv)
 {
@@ -25,6 +27,19 @@ void StartSoundFuzzTarget(int argc, char** argv)
     float music = 1.0f;
     float effects = 1.0f;
     audio.SetVolume(music, effects);
+}
+
+bool Loads(Resource& sound)
+{
+    try
+    {
+        sound.Load();
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 void WaitWhilePlaying(bool (*playing)(), const char* property)

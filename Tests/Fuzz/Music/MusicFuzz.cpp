@@ -10,7 +10,6 @@
 #include <SDL_mixer.h>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 
 namespace
 {
@@ -32,14 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     WriteInput("Data/music", data, size);
     Music music("Data/music");
-    try
-    {
-        music.Load();
-    }
-    catch (const std::exception&)
-    {
+    if (!Loads(music))
         return 0;
-    }
     FuzzCheck(music.GetMixMusic() != nullptr, "a loaded music has its stream");
     Mix_PlayMusic(music.GetMixMusic(), 2);
     WaitWhilePlaying(MusicPlays, "a music ends after its second pass");

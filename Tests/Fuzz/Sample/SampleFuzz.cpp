@@ -14,7 +14,6 @@
 #include <SDL_mixer.h>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 
 namespace
 {
@@ -36,14 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     WriteInput("Data/sound", data, size);
     Sample sample("Data/sound");
-    try
-    {
-        sample.Load();
-    }
-    catch (const std::exception&)
-    {
+    if (!Loads(sample))
         return 0;
-    }
     FuzzCheck(sample.GetChunk() != nullptr, "a loaded sample has its chunk");
     Mix_PlayChannel(-1, const_cast<Mix_Chunk*>(sample.GetChunk()), 1);
     WaitWhilePlaying(AnyChannelPlays, "a sample ends after its second pass");
