@@ -1,6 +1,6 @@
 // Measures how long a piece of music takes to load and how much memory the
 // load needs at its peak, beside decoding the same file alone: a three-minute
-// Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (17.5 minutes of 24 bits at
+// Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (16 minutes of 24 bits at
 // 96 kHz) and a FLAC of 250 MB of frame-header look-alikes behind 1.5 s of
 // sound. The files
 // are made in a temporary folder with sox and oggenc; each measure runs in a
@@ -54,7 +54,7 @@ void MakeFiles()
         "synth 180 sine mix 220-880");
     Run("oggenc -Q -o Data/music.ogg Data/ogg.wav");
     std::remove("Data/ogg.wav");
-    Run("sox -R -q -n -r 96000 -c 2 -b 24 -t raw - synth 1050 whitenoise vol 0.9 | "
+    Run("sox -R -q -n -r 96000 -c 2 -b 24 -t raw - synth 980 whitenoise vol 0.9 | "
         "flac --totally-silent -f --force-raw-format --endian=little --sign=signed "
         "--channels=2 --bps=24 --sample-rate=96000 -o Data/noise.flac -");
     Run("sox -R -q -n -r 22050 -c 2 -b 16 Data/short.wav synth 1.5 sine 440 vol 0.5");
