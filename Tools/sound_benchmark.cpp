@@ -7,7 +7,9 @@
 // process of its own, so that its peak is its own; its processor time is
 // given beside the wall time, which a busy machine stretches. Started from anywhere,
 // with SDL_AUDIODRIVER=dummy on a machine without sound:
-//   build/run/Tools/sound_benchmark [mixer rate ...]   (default 22050 48000)
+//   build/run/Tools/sound_benchmark [mixer rate ...] [file ...]
+// (rates by default 22050 and 48000; files given are measured in place of
+// the made ones).
 #include "Audio/Audio.h"
 #include "Audio/AudioKinds.h"
 #include "Audio/Music.h"
@@ -133,18 +135,38 @@ std::string Load(const std::string& path, int rate)
 int main(int argc, char** argv)
 {
     std::vector<int> rates;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i)
-        rates.push_back(std::atoi(argv[i]));
+    {
+        if (std::atoi(argv[i]) > 0)
+            rates.push_back(std::atoi(argv[i]));
+        else
+            files.push_back(std::filesystem::absolute(argv[i]).string());
+    }
     if (rates.empty())
         rates = {22050, 48000};
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("sound_benchmark." + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
-    MakeFiles();
-    for (const char* path : {"Data/music.ogg", "Data/noise.flac", "Data/lookalikes.flac"})
+    if (files.empty())
     {
-        std::printf("%s (%.1f MB)\n", path, std::filesystem::file_size(path) / 1048576.0);
+        MakeFiles();
+        files = {"Data/music.ogg", "Data/noise.flac", "Data/lookalikes.flac"};
+    }
+    // The game reads only inside its data folder.
+    std::filesystem::create_directories("Data");
+    for (std::string& file : files)
+    {
+        if (file.compare(0, 5, "Data/") == 0)
+            continue;
+        const std::string link = "Data/" + std::filesystem::path(file).filename().string();
+        std::filesystem::create_symlink(file, link);
+        file = link;
+    }
+    for (const std::string& path : files)
+    {
+        std::printf("%s (%.1f MB)\n", path.c_str(), std::filesystem::file_size(path) / 1048576.0);
         Measure("decoding alone", [&] { return DecodeAlone(path); });
         for (const int rate : rates)
             Measure(("Music::Load at " + std::to_string(rate) + " Hz").c_str(),

@@ -3,20 +3,37 @@
 #include "Audio/SoundFeed.h"
 #include "Engine/ResourceLoader.h"
 
+#include <string>
 #include <vorbis/vorbisfile.h>
 
 namespace
 {
 
+// libvorbis holds the headers whole, twice over: a comment header of 250 MB
+// took 500 MB. They get this much of the file at the most.
+const long long MaxHeaderBytes = 16LL << 20;
+
+struct VorbisSource
+{
+    SDL_RWops* stream;
+    bool opening;
+    long long headerBytes;
+};
+
 // The stream is read straight through: without a seek the decoder does not
 // search a chained file for its links before it begins.
-size_t Read(void* buffer, size_t size, size_t count, void* stream)
+size_t Read(void* buffer, size_t size, size_t count, void* data)
 {
-    if (ResourceLoader::IsStopping() || size == 0 || count == 0)
+    VorbisSource& source = *static_cast<VorbisSource*>(data);
+    if (ResourceLoader::IsStopping() || size == 0 || count == 0 ||
+        (source.opening && source.headerBytes >= MaxHeaderBytes))
         return 0;
-    const int read = SDL_RWread(static_cast<SDL_RWops*>(stream), buffer, 1,
-                                static_cast<int>(size * count));
-    return read > 0 ? static_cast<size_t>(read) / size : 0;
+    const int read = SDL_RWread(source.stream, buffer, 1, static_cast<int>(size * count));
+    if (read <= 0)
+        return 0;
+    if (source.opening)
+        source.headerBytes += read;
+    return static_cast<size_t>(read) / size;
 }
 
 const ov_callbacks Callbacks = {Read, nullptr, nullptr, nullptr};
@@ -28,11 +45,16 @@ const ov_callbacks Callbacks = {Read, nullptr, nullptr, nullptr};
 bool DecodeVorbis(SDL_RWops* stream, SoundFeed& feed)
 {
     OggVorbis_File file;
-    if (ov_open_callbacks(stream, &file, nullptr, 0, Callbacks) != 0)
+    VorbisSource source{stream, true, 0};
+    if (ov_open_callbacks(&source, &file, nullptr, 0, Callbacks) != 0)
     {
         SoundFeed::StopPoint();
+        if (source.headerBytes >= MaxHeaderBytes)
+            feed.Refuse("its Vorbis headers take more than " +
+                        std::to_string(MaxHeaderBytes >> 20) + " MB");
         return false;
     }
+    source.opening = false;
     struct Closer
     {
         OggVorbis_File& file;

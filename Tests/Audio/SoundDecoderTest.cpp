@@ -7,6 +7,7 @@
 #include "Support/FakeResource.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -136,4 +137,18 @@ TEST_F(SoundDecoderTest, FilesThatBrokeTheMixerPlayOrAreRefused)
         EXPECT_TRUE(PollUntil([&] { return mixedChunks > mixed + 4; }));
     }
     Mix_SetPostMix(nullptr, nullptr);
+}
+
+// libvorbis holds a comment header twice over: one of 250 MB took the game
+// past 500 MB. Headers are read up to a bound.
+TEST_F(SoundDecoderTest, VorbisHeadersPastTheirBoundAreRefused)
+{
+    WriteTone("tone.ogg", 22050, 2, 0.5);
+    WriteTextFile("comment.txt", "TITLE=" + std::string(17 << 20, 'a') + "\n");
+    ASSERT_EQ(0, std::system("vorbiscomment -w -c comment.txt tone.ogg long.ogg"));
+    Sample sample("long.ogg");
+    EXPECT_EQ("Can't play 'long.ogg': its Vorbis headers take more than 16 MB",
+              ErrorOf([&] { sample.Load(); }));
+    Sample tone("tone.ogg");
+    EXPECT_EQ("no error", ErrorOf([&] { tone.Load(); }));
 }
