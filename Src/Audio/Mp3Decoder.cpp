@@ -1,9 +1,8 @@
 #include "Audio/SoundDecoders.h"
-
 #include "Audio/SoundFeed.h"
 
-#include <mad.h>
 #include <cstring>
+#include <mad.h>
 #include <vector>
 
 namespace
@@ -47,7 +46,8 @@ bool Refill(SDL_RWops* source, MadDecoder& mad, std::vector<unsigned char>& buff
         kept = static_cast<std::size_t>(mad.stream.bufend - mad.stream.next_frame);
         std::memmove(buffer.data(), mad.stream.next_frame, kept);
     }
-    const int read = SDL_RWread(source, buffer.data() + kept, 1, static_cast<int>(ReadBytes - kept));
+    const int read =
+        SDL_RWread(source, buffer.data() + kept, 1, static_cast<int>(ReadBytes - kept));
     std::size_t length = kept + (read > 0 ? static_cast<std::size_t>(read) : 0);
     if (read <= 0)
     {

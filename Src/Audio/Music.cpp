@@ -18,9 +18,9 @@ namespace
 
 const int DestroyFadeMs = 50;
 
-// A piece that ends within one mixing chunk is started again, by the hook,
-// inside the same chunk: the mixer would do little else.
-const int MinFramesPerSecondDivisor = 10;
+// The mixer starts a piece that ends inside a mixing chunk again, through
+// the hook, within the same chunk: a very short piece would keep it at that.
+const double ShortestSeconds = 0.1;
 
 struct StreamCloser
 {
@@ -89,7 +89,7 @@ std::vector<unsigned char> Music::Convert()
     if (!DecodeSound(source.get(), SoundUse::Music, feed))
         throw Error("Unknown audio format: ", path);
     converter.Finish();
-    if (flac.GetFrames() < static_cast<std::size_t>(rate / MinFramesPerSecondDivisor))
+    if (static_cast<double>(flac.GetFrames()) < ShortestSeconds * rate)
         feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
     return flac.Finish();
 }

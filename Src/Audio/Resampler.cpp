@@ -28,8 +28,8 @@ struct KernelTable
             const double u = static_cast<double>(i) / Steps;
             const double t = std::min(u / ZeroCrossings, 1.0);
             const double window = 0.42 + 0.5 * std::cos(Pi * t) + 0.08 * std::cos(2 * Pi * t);
-            values[i] = static_cast<float>(
-                (u == 0 ? 1.0 : std::sin(Pi * u) / (Pi * u)) * (t < 1 ? window : 0.0));
+            values[i] = static_cast<float>((u == 0 ? 1.0 : std::sin(Pi * u) / (Pi * u)) *
+                                           (t < 1 ? window : 0.0));
         }
     }
     std::array<float, ZeroCrossings * Steps + 2> values;
@@ -76,8 +76,8 @@ void Resampler::Weigh(double fraction, float* into) const
     double sum = 0;
     for (int tap = 0; tap < 2 * halfWidth; ++tap)
     {
-        const double at = std::fabs(static_cast<double>(halfWidth - 1 - tap) + fraction) *
-                          cutoff * Steps;
+        const double at =
+            std::fabs(static_cast<double>(halfWidth - 1 - tap) + fraction) * cutoff * Steps;
         const int index = static_cast<int>(at);
         const float weight =
             index >= ZeroCrossings * Steps

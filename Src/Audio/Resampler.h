@@ -25,8 +25,8 @@ private:
     const int channels;
     const long long inRate;
     const long long outRate;
-    const double cutoff;   // of the input's Nyquist frequency
-    const int halfWidth;   // input frames on each side of an output frame
+    const double cutoff;        // of the input's Nyquist frequency
+    const int halfWidth;        // input frames on each side of an output frame
     std::vector<float> history; // input frames from historyStart on
     long long historyStart = 0;
     long long inFrames = 0;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-SoundConverter::SoundConverter(const SoundFormat& output, PcmOutput& pcm)
-    : output(output), pcm(pcm)
+SoundConverter::SoundConverter(const SoundFormat& output, PcmOutput& pcm) : output(output), pcm(pcm)
 {
 }
 
@@ -61,8 +60,9 @@ void SoundConverter::Emit(const std::vector<float>& frames)
     {
         // A decoder's NaN becomes the lowest value.
         const float scaled = std::nearbyint(frames[i] * 32768.0f);
-        samples[i] = static_cast<std::int16_t>(
-            scaled > 32767.0f ? 32767.0f : scaled >= -32768.0f ? scaled : -32768.0f);
+        samples[i] = static_cast<std::int16_t>(scaled > 32767.0f     ? 32767.0f
+                                               : scaled >= -32768.0f ? scaled
+                                                                     : -32768.0f);
     }
     if (!samples.empty())
         pcm.Write(samples.data(), samples.size() / output.channels);

@@ -15,11 +15,12 @@
 
 // The mixer's own readers of AIFF and VOC files, which it exports without a
 // header. Like SDL_LoadWAV_RW they return the whole sound, unconverted.
-extern "C" {
-SDL_AudioSpec* Mix_LoadAIFF_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
-                               Uint32* length);
-SDL_AudioSpec* Mix_LoadVOC_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
-                              Uint32* length);
+extern "C"
+{
+    SDL_AudioSpec* Mix_LoadAIFF_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
+                                   Uint32* length);
+    SDL_AudioSpec* Mix_LoadVOC_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
+                                  Uint32* length);
 }
 
 namespace
@@ -46,8 +47,8 @@ struct KindInfo
 };
 
 const KindInfo Kinds[] = {
-    {Kind::Wave, true, true},   {Kind::Aiff, true, true},  {Kind::Voc, true, false},
-    {Kind::Vorbis, true, true}, {Kind::Flac, true, true},  {Kind::Mp3, false, true},
+    {Kind::Wave, true, true},   {Kind::Aiff, true, true}, {Kind::Voc, true, false},
+    {Kind::Vorbis, true, true}, {Kind::Flac, true, true}, {Kind::Mp3, false, true},
 };
 
 const int MagicBytes = 10;

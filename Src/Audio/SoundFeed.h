@@ -42,8 +42,7 @@ public:
     void DeliverPlanar(const SoundFormat& format, const std::int32_t* const* channels,
                        std::size_t count, int bits);
     // Frames of floats, one array for each channel.
-    void DeliverPlanar(const SoundFormat& format, const float* const* channels,
-                       std::size_t count);
+    void DeliverPlanar(const SoundFormat& format, const float* const* channels, std::size_t count);
 
     // Throws Error "Can't play '<path>': " + problem.
     [[noreturn]] void Refuse(const std::string& problem) const;

@@ -1,5 +1,4 @@
 #include "Audio/SoundDecoders.h"
-
 #include "Audio/SoundFeed.h"
 #include "Engine/ResourceLoader.h"
 

@@ -1,7 +1,6 @@
+#include "Audio/MixerTest.h"
 #include "Audio/Music.h"
 #include "Audio/Sample.h"
-
-#include "Audio/MixerTest.h"
 #include "Support/FakeResource.h"
 
 #include <cstdlib>
@@ -75,10 +74,10 @@ TEST_F(MixedOutputTest, SamplesAndMusicPlayAtTheirOwnPitch)
         bool tagged; // behind an ID3v2 tag, as some taggers write FLAC
     };
     const Case cases[] = {
-        {"tone.wav", 48000, false, false},  {"tone.ogg", 48000, false, false},
-        {"tone.flac", 8000, false, false},  {"tone.ogg", 48000, true, false},
-        {"tone.flac", 96000, true, false},  {"tone.mp3", 48000, true, false},
-        {"tone.mp3", 8000, true, false},    {"tone.wav", 44100, true, false},
+        {"tone.wav", 48000, false, false}, {"tone.ogg", 48000, false, false},
+        {"tone.flac", 8000, false, false}, {"tone.ogg", 48000, true, false},
+        {"tone.flac", 96000, true, false}, {"tone.mp3", 48000, true, false},
+        {"tone.mp3", 8000, true, false},   {"tone.wav", 44100, true, false},
         {"tone.flac", 44100, true, true},
     };
     for (const int mixerRate : {22050, 44100})

@@ -116,10 +116,10 @@ TEST_F(SoundDecoderTest, FilesThatBrokeTheMixerPlayOrAreRefused)
         cases.push_back({samples[i], {expected[i][0], expected[i][1]}});
     WriteFlacWithLookAlikes("lookalikes.flac", 8, 8 << 20);
     WriteFlacOfUnknownLength("unknown.flac", 20);
-    cases.push_back({{"a mono FLAC behind a bad frame number", FlacBehindABadFrameNumber()},
-                     {plays, plays}});
-    cases.push_back({{"a FLAC followed by look-alikes", ReadTextFile("lookalikes.flac")},
-                     {plays, plays}});
+    cases.push_back(
+        {{"a mono FLAC behind a bad frame number", FlacBehindABadFrameNumber()}, {plays, plays}});
+    cases.push_back(
+        {{"a FLAC followed by look-alikes", ReadTextFile("lookalikes.flac")}, {plays, plays}});
     cases.push_back({{"a FLAC of unknown length", ReadTextFile("unknown.flac")}, {plays, plays}});
 
     Mix_SetPostMix(CountMixedChunk, nullptr);
