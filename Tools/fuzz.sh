@@ -19,8 +19,8 @@
 #   --build  only configure and build; exits 2 when clang cannot link libFuzzer
 #
 # The targets are Settings, DataReader, UiDataReader, TextureFont, Archive,
-# ModelFile, XFile, ShipFile, Conversation and Picture (all by default). A
-# crash is replayed with its target alone:
+# ModelFile, XFile, ShipFile, Conversation, Picture, Sample and Music (all by
+# default). A crash is replayed with its target alone:
 #   build/fuzz/<Target>Fuzz build/fuzz/crashes/<Target>/crash-...
 # (with its absolute path, for -minimize_crash=1, which starts it again).
 set -euo pipefail
@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${ZEV_FUZZ_BUILD:-$root/build/fuzz}
 all_targets=(Settings DataReader UiDataReader TextureFont Archive ModelFile XFile ShipFile
-    Conversation Picture)
+    Conversation Picture Sample Music)
 
 seconds=60
 workers=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
@@ -94,6 +94,8 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1
              -artifact_prefix="$build/crashes/$target/")
     [[ ! -f $source_dir/$target.dict ]] || options+=(-dict="$source_dir/$target.dict")
+    [[ ! -f $source_dir/$target.options ]] || mapfile -t -O "${#options[@]}" options \
+        < "$source_dir/$target.options"
     command=("$build/${target}Fuzz" "${options[@]}" "${extra[@]}"
              "$build/corpus/$target" "$source_dir/corpus")
     echo "=== $target: $seconds s, $workers processes"

@@ -10,6 +10,7 @@
 std::atomic<bool> Audio::audioOpen(false);
 int Audio::mixChannels = 0;
 int Audio::fadeMs = 1;
+SoundFormat Audio::mixerFormat{0, 0};
 
 namespace
 {
@@ -51,6 +52,11 @@ void Audio::Init(int& frequency, int& chunkSize, int& outputChannels, int& mixCh
         throw error;
     }
 
+    int openFrequency = 0;
+    Uint16 openFormat = 0;
+    int openChannels = 0;
+    Mix_QuerySpec(&openFrequency, &openFormat, &openChannels);
+    mixerFormat = SoundFormat{openChannels, openFrequency};
     Audio::mixChannels = Mix_AllocateChannels(mixChannels);
     fadeMs = static_cast<int>(static_cast<long long>(chunkSize) * 4000 / frequency);
     if (reverseStereo)

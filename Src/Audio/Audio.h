@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/SoundFeed.h"
 #include "Engine/AudioInterface.h"
 
 #include <atomic>
@@ -35,6 +36,9 @@ public:
     static int GetMixChannels() { return mixChannels; }
     // Four mixing chunks: how long a sound fades out when it is destroyed.
     static int GetFadeMs() { return fadeMs; }
+    // The channels and rate the mixer plays at, as it opened; the samples
+    // are converted to them, and the music to their rate.
+    static SoundFormat GetMixerFormat() { return mixerFormat; }
 
 private:
     static void CheckMixerVersion();
@@ -43,4 +47,5 @@ private:
     static std::atomic<bool> audioOpen;
     static int mixChannels;
     static int fadeMs;
+    static SoundFormat mixerFormat;
 };

@@ -1,13 +1,14 @@
 #include "Audio/Music.h"
 
 #include "Audio/Audio.h"
-#include "Audio/FlacHeader.h"
-#include "Audio/WaveFormat.h"
+#include "Audio/FlacWriter.h"
+#include "Audio/SoundDecoder.h"
 #include "Engine/DataStore.h"
 #include "Engine/Error.h"
 #include "Engine/Xml.h"
 
 #include <SDL_audio.h>
+#include <memory>
 
 Music* Music::currentMusic = nullptr;
 Music* Music::queuedMusic = nullptr;
@@ -16,6 +17,15 @@ namespace
 {
 
 const int DestroyFadeMs = 50;
+
+// The mixer starts a piece that ends inside a mixing chunk again, through
+// the hook, within the same chunk: a very short piece would keep it at that.
+const double ShortestSeconds = 0.1;
+
+struct StreamCloser
+{
+    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
 
 // SDL's audio lock, which the mixer holds while it mixes and calls the hook.
 // It may be taken again by the thread that holds it.
@@ -55,14 +65,33 @@ void Music::Load()
 {
     if (!Audio::IsOpen() || music)
         return;
-    SDL_RWops* const source = OpenSoundResource(*this, "Music");
-    music = IsUnplayableFlac(source) ? nullptr : Mix_LoadMUS_RW(source);
+    std::vector<unsigned char> flac = Convert();
+    SDL_RWops* const source = SDL_RWFromConstMem(flac.data(), static_cast<int>(flac.size()));
+    music = source ? Mix_LoadMUS_RW(source) : nullptr;
     if (!music)
     {
-        SDL_RWclose(source);
+        if (source)
+            SDL_RWclose(source);
         throw Error("Unknown audio format: ", path);
     }
     stream = source;
+    encoded = std::move(flac);
+}
+
+// The file decoded, converted to the mixer's rate and encoded again.
+std::vector<unsigned char> Music::Convert()
+{
+    const std::unique_ptr<SDL_RWops, StreamCloser> source(OpenSoundResource(*this, "Music"));
+    const int rate = static_cast<int>(Audio::GetMixerFormat().rate);
+    FlacWriter flac(rate, path);
+    SoundConverter converter(SoundFormat{FlacWriter::Channels, rate}, flac);
+    SoundFeed feed(converter, path);
+    if (!DecodeSound(source.get(), SoundUse::Music, feed))
+        throw Error("Unknown audio format: ", path);
+    converter.Finish();
+    if (static_cast<double>(flac.GetFrames()) < ShortestSeconds * rate)
+        feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
+    return flac.Finish();
 }
 
 bool Music::ParseElement(const TiXmlElement* element, const std::string& lowerTag)

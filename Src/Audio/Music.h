@@ -5,9 +5,11 @@
 #include <SDL_mixer.h>
 #include <atomic>
 #include <string>
+#include <vector>
 
-// A piece of music, decoded by SDL_mixer from a stream that stays open as long
-// as the music exists. One piece plays at a time: a piece asked to play while
+// A piece of music. The game decodes its file, converts it to the mixer's
+// rate and hands SDL_mixer that as a FLAC stream in memory, which stays open
+// as long as the music exists. One piece plays at a time: a piece asked to play while
 // another plays waits in a queue of one place until the other has faded out.
 // A piece that reaches its end starts again from its loop position, until it
 // is stopped or replaced. While the mixer is closed nothing loads or plays.
@@ -39,6 +41,8 @@ public:
     bool IsPlaying() const { return playing; }
     bool IsLoaded() const { return music != nullptr; }
     double GetLoopPosition() const { return loopPosition; }
+    // Null until loaded.
+    Mix_Music* GetMixMusic() const { return music; }
 
     // The piece started last and the piece waiting for the fade-out; null
     // when there is none.
@@ -46,6 +50,7 @@ public:
     static Music* GetQueued();
 
 private:
+    std::vector<unsigned char> Convert();
     // With the audio lock held.
     void PlayNow();
     static void OnMusicFinished();
@@ -56,5 +61,7 @@ private:
     std::atomic<bool> playing{false};
     Mix_Music* music = nullptr;
     SDL_RWops* stream = nullptr;
+    // What stream reads: the music as the game converted it.
+    std::vector<unsigned char> encoded;
     double loopPosition = 0.0;
 };

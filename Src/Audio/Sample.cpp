@@ -1,17 +1,44 @@
 #include "Audio/Sample.h"
 
 #include "Audio/Audio.h"
-#include "Audio/WaveFormat.h"
+#include "Audio/PcmBuffer.h"
+#include "Audio/SoundDecoder.h"
 #include "Engine/DataStore.h"
 #include "Engine/Error.h"
 
 #include <SDL_timer.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace
 {
 
 const int FadeWaitMs = 1000;
 const int FadeWaitStepMs = 10;
+
+struct StreamCloser
+{
+    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
+
+// A chunk over a copy of the samples, which the mixer frees with the chunk.
+Mix_Chunk* MakeChunk(const std::vector<std::int16_t>& samples)
+{
+    const std::size_t bytes = samples.size() * sizeof(std::int16_t);
+    Uint8* const copy = static_cast<Uint8*>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, samples.data(), bytes);
+    Mix_Chunk* const chunk = Mix_QuickLoad_RAW(copy, static_cast<Uint32>(bytes));
+    if (!chunk)
+    {
+        std::free(copy);
+        return nullptr;
+    }
+    chunk->allocated = 1;
+    return chunk;
+}
 
 } // namespace
 
@@ -31,8 +58,15 @@ void Sample::Load()
 {
     if (!Audio::IsOpen() || chunk)
         return;
-    SDL_RWops* const stream = OpenSoundResource(*this, "Sample");
-    chunk = Mix_LoadWAV_RW(stream, 1);
+    const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenSoundResource(*this, "Sample"));
+    const SoundFormat format = Audio::GetMixerFormat();
+    PcmBuffer pcm(format, path);
+    SoundConverter converter(format, pcm);
+    SoundFeed feed(converter, path);
+    if (!DecodeSound(stream.get(), SoundUse::Sample, feed))
+        throw Error("Unknown sample format: ", path);
+    converter.Finish();
+    chunk = MakeChunk(pcm.GetSamples());
     if (!chunk)
         throw Error("Unknown sample format: ", path);
 }

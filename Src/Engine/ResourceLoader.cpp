@@ -134,9 +134,14 @@ int ResourceLoader::ThreadEntry(void* loader)
     return loader ? static_cast<ResourceLoader*>(loader)->Run() : -1;
 }
 
+bool ResourceLoader::IsStopping()
+{
+    return loaderStopping && *loaderStopping;
+}
+
 void ResourceLoader::StopPoint()
 {
-    if (loaderStopping && *loaderStopping)
+    if (IsStopping())
         throw Error("The load was stopped: its store is closing");
 }
 

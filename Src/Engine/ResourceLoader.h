@@ -87,6 +87,9 @@ public:
     // store is stopping it throws Error, so that a long load ends there and
     // the stop need not kill the thread. Elsewhere it does nothing.
     static void StopPoint();
+    // Whether StopPoint would throw: for a load inside a library's callback,
+    // which asks the library to give up instead.
+    static bool IsStopping();
 
 private:
     using RequestList = std::list<std::unique_ptr<LoadRequest>>;

@@ -31,6 +31,15 @@ protected:
         audio.SetVolume(musicVolume, effectsVolume);
     }
 
+    // Opens the mixer again at the rate, with as many output channels.
+    void Reopen(int frequency, int outputChannels)
+    {
+        audio.Quit();
+        int chunkSize = 1024;
+        int mixChannels = 8;
+        audio.Init(frequency, chunkSize, outputChannels, mixChannels, false);
+    }
+
     void TearDown() override
     {
         audio.Quit();

@@ -177,8 +177,8 @@ TEST_F(MusicTest, LoadErrorsNameTheProblem)
     }
 }
 
-// A music decodes as it plays, from a file it keeps open.
-TEST_F(MusicTest, TheFileIsClosedWithTheMusicAndAfterAFailedLoad)
+// A music is converted whole as it loads: the file is not kept open.
+TEST_F(MusicTest, TheFileIsClosedAfterTheLoadAndAfterAFailedLoad)
 {
     WritePieces();
     WriteTextFile("bad.ogg", "no music in here");
@@ -188,7 +188,7 @@ TEST_F(MusicTest, TheFileIsClosedWithTheMusicAndAfterAFailedLoad)
     EXPECT_EQ(before, CountOpenFiles());
 
     std::unique_ptr<Music> music = LoadMusic("second.xml");
-    EXPECT_EQ(before + 1, CountOpenFiles());
+    EXPECT_EQ(before, CountOpenFiles());
     music.reset();
     EXPECT_EQ(before, CountOpenFiles());
 }
@@ -211,8 +211,8 @@ TEST_F(MusicTest, WithTheMixerClosedNothingLoadsOrPlays)
     early->Stop();
 }
 
-// A WAV music cannot seek, so it repeats from its start whatever its loop
-// position.
+// The mixer plays every piece from the stream the game wrote, so a WAV
+// repeats from its loop position too.
 TEST_F(MusicTest, APieceRepeatsFromItsLoopPosition)
 {
     struct Case
@@ -226,7 +226,7 @@ TEST_F(MusicTest, APieceRepeatsFromItsLoopPosition)
     const Case cases[] = {
         {"seekable", "<Music file=\"second.flac\"><loop pos=\"0.5\"/></Music>", false},
         {"from its start", "<Music file=\"second.flac\"/>", true},
-        {"WAV", "<Music file=\"second.wav\"><loop pos=\"0.5\"/></Music>", true},
+        {"WAV", "<Music file=\"second.wav\"><loop pos=\"0.5\"/></Music>", false},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "Support/GameWindow.h"
 #include "Support/LuaScript.h"
 #include "Support/Screenshot.h"
+#include "Support/Sounds.h"
 #include "Support/TempDirectory.h"
 #include "Support/VirtualDisplay.h"
 #include "Support/ZevProcess.h"
@@ -324,6 +325,28 @@ TEST_F(MenuE2eTest, ASigtermWhileAStateReadsItsDataEndsTheGame)
         EXPECT_NE(std::string::npos, zev->Output().find("was stopped: the game is quitting"))
             << zev->Output();
         EXPECT_EQ(std::string::npos, zev->Errors().find("Error: ")) << zev->Errors();
+    }
+}
+
+// Each of these files, as the menu's sample, crashed the game at the menu's
+// start or froze its loader thread for the whole session. Now the menu comes
+// and one SIGTERM ends the game within seconds, the file refused by name.
+TEST_F(MenuE2eTest, SampleFilesThatBrokeTheMixerAreRefusedAndTheMenuRuns)
+{
+    for (const HostileSound& sound : HostileSamples())
+    {
+        SCOPED_TRACE(sound.name);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        WriteTextFile("Data/Sounds/MenuMovement.wav", sound.content);
+        zev = StartZev(run.Path(), ZevEnvironment(display));
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        ASSERT_NE(0u, window) << zev->Output();
+        WaitForMenu();
+        ASSERT_TRUE(zev->WaitForOutput("Data/Sounds/MenuMovement.wav", ZevTimeout))
+            << zev->Output();
+        ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
     }
 }
 

@@ -191,11 +191,11 @@ TEST_F(MeleeE2eTest, TheCloseButtonReturnsToTheMenuAndSigtermEndsTheGame)
     ExpectCleanEndOnSigterm(*zev);
 }
 
-// The mixer would play nothing of a mono FLAC music and, restarting it at its
-// end, spin for ever under the audio lock on a file of more than 16 kB, which
-// the end would wait for. The shots give the music time to start. The music is
-// checked only with the audio open, so the error shows that it is.
-TEST_F(MeleeE2eTest, AMonoFlacMusicIsRefusedAndSigtermEndsTheBattle)
+// The mixer's own FLAC decoder would play nothing of a mono FLAC music and,
+// restarting it at its end, spin for ever under the audio lock on a file of
+// more than 16 kB, which the end would wait for. The game converts it, so it
+// plays. The shots give the music time to start.
+TEST_F(MeleeE2eTest, AMonoFlacMusicPlaysAndSigtermEndsTheBattle)
 {
     CopyGameData(directory.Path());
     WriteFlac("Data/Sounds/GameMusic.flac", {{1001, 4 * FlacBlockFrames}},
@@ -206,8 +206,42 @@ TEST_F(MeleeE2eTest, AMonoFlacMusicIsRefusedAndSigtermEndsTheBattle)
     ExpectBothFire();
     ExpectCleanEndOnSigterm(*zev);
     const std::string output = zev->Output();
-    EXPECT_NE(std::string::npos, output.find("Unknown audio format: Data/Sounds/GameMusic.flac"))
-        << output;
+    EXPECT_EQ(std::string::npos, output.find("GameMusic.flac")) << output;
+}
+
+// Each of these, as the battle's music, crashed the mixer or froze it under
+// the audio lock, so that the game ignored SIGTERM. Now each plays what it
+// holds, and one SIGTERM ends the game within seconds, whether the music
+// still loads or plays.
+TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
+{
+    const char* const music = "Data/Sounds/GameMusic.flac";
+    const struct
+    {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"a mono FLAC behind a bad frame number",
+         [&] { WriteTextFile(music, FlacBehindABadFrameNumber()); }},
+        {"a FLAC followed by 64 MB of look-alikes",
+         [&] { WriteFlacWithLookAlikes(music, 8, 64LL << 20); }},
+        {"a FLAC of unknown length", [&] { WriteFlacOfUnknownLength(music, 100); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        c.write();
+        ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "GameMusic.flac");
+        zev = StartZev(run.Path(), ZevEnvironment(display));
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        ASSERT_NE(0u, window) << zev->Output();
+        StartBattle(WaitForMenu());
+        ExpectBothFire();
+        ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find("GameMusic.flac")) << zev->Output();
+    }
 }
 
 // Under the sanitizers a minute: any report of theirs ends the game with a

@@ -1,0 +1,22 @@
+#include "Audio/PcmBuffer.h"
+
+#include "Engine/Error.h"
+
+#include <algorithm>
+
+PcmBuffer::PcmBuffer(const SoundFormat& format, const std::string& path)
+    : channels(format.channels), rate(static_cast<std::size_t>(format.rate)),
+      maxFrames(std::min(MaxBytes / (sizeof(std::int16_t) * format.channels),
+                         static_cast<std::size_t>(MaxSeconds * format.rate))),
+      path(path)
+{
+}
+
+void PcmBuffer::Write(const std::int16_t* more, std::size_t frames)
+{
+    if (samples.size() / channels + frames > maxFrames)
+        throw Error("Can't play '", path, "': it plays longer than ",
+                    std::to_string(maxFrames / rate),
+                    " s, the most a sample may play at the mixer's rate and channels");
+    samples.insert(samples.end(), more, more + frames * channels);
+}

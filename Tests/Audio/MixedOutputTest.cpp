@@ -1,0 +1,120 @@
+#include "Audio/MixerTest.h"
+#include "Audio/Music.h"
+#include "Audio/Sample.h"
+#include "Support/FakeResource.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// The file SDL's "disk" driver writes what the mixer mixes to; with no delay
+// it mixes as fast as it can.
+const char* const MixedFile = "mixed.raw";
+const int MixedChannels = 2;
+const int FrameBytes = 2 * MixedChannels;
+
+// Plays through the disk driver in place of the test's own.
+class MixedOutputTest : public MixerTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", MixedFile, 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        MixerTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MixerTest::TearDown();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    static long MixedBytes()
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(MixedFile, error);
+        return error ? 0 : static_cast<long>(size);
+    }
+
+    // What the mixer mixed from the call on, at least the seconds of it.
+    template <typename Play>
+    std::vector<std::int16_t> Record(int rate, double seconds, Play play)
+    {
+        const long start = MixedBytes() / FrameBytes * FrameBytes;
+        play();
+        const long bytes = static_cast<long>(seconds * rate) * FrameBytes;
+        EXPECT_TRUE(PollUntil([&] { return MixedBytes() >= start + bytes; }));
+        audio.Quit();
+        std::vector<std::int16_t> samples(bytes / 2);
+        std::ifstream file(MixedFile, std::ios::binary);
+        file.seekg(start);
+        file.read(reinterpret_cast<char*>(samples.data()), bytes);
+        return samples;
+    }
+};
+
+} // namespace
+
+// SDL converted rates only by powers of two, and the mixer played samples and
+// music alike at the wrong pitch.
+TEST_F(MixedOutputTest, SamplesAndMusicPlayAtTheirOwnPitch)
+{
+    struct Case
+    {
+        const char* file;
+        int rate;
+        bool music;
+        bool tagged; // behind an ID3v2 tag, as some taggers write FLAC
+    };
+    const Case cases[] = {
+        {"tone.wav", 48000, false, false}, {"tone.ogg", 48000, false, false},
+        {"tone.flac", 8000, false, false}, {"tone.ogg", 48000, true, false},
+        {"tone.flac", 96000, true, false}, {"tone.mp3", 48000, true, false},
+        {"tone.mp3", 8000, true, false},   {"tone.wav", 44100, true, false},
+        {"tone.flac", 44100, true, true},
+    };
+    for (const int mixerRate : {22050, 44100})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.tagged ? "tagged " : "") + c.file + " of " +
+                         std::to_string(c.rate) + " Hz at " + std::to_string(mixerRate) +
+                         (c.music ? " as music" : " as a sample"));
+            const double seconds = 0.5;
+            WriteTone(c.file, c.rate, 2, seconds);
+            if (c.tagged)
+                WriteTextFile(c.file, std::string("ID3\x03\0\0\0\0\0\x0a", 10) +
+                                          std::string(10, '\0') + ReadTextFile(c.file));
+            Reopen(mixerRate, MixedChannels);
+            std::unique_ptr<Sample> sample;
+            std::unique_ptr<Music> music;
+            if (c.music)
+            {
+                music = std::make_unique<Music>(c.file);
+                music->Load();
+            }
+            else
+            {
+                sample = std::make_unique<Sample>(c.file);
+                sample->Load();
+            }
+            const std::vector<std::int16_t> mixed =
+                Record(mixerRate, 2 * seconds, [&] { music ? music->Play(100) : sample->Play(); });
+            const ToneMeasure tone =
+                MeasureTone(mixed.data(), mixed.size() / MixedChannels, MixedChannels, mixerRate);
+            EXPECT_NEAR(ToneFrequency, tone.frequency, ToneFrequency * 0.002);
+            // The music repeats without a pause, but for an MP3's padding.
+            if (!c.music)
+                EXPECT_NEAR(seconds * mixerRate, tone.Frames(), mixerRate * 0.01);
+            music.reset();
+            sample.reset();
+        }
+    }
+}
