@@ -1,5 +1,7 @@
 #include "Graphics/Model3D/LoaderModel.h"
 
+#include "Engine/DataFile.h"
+
 #include "Engine/Error.h"
 #include "Engine/ResourceLoader.h"
 #include "Engine/StringUtil.h"
@@ -120,7 +122,7 @@ Material* LoaderModel::ReadMaterial(ibinstream& in, DataStore* store,
         std::string path;
         in >> path;
         if (!path.empty())
-            material->SetTexture(store, directory + path);
+            material->SetTexture(store, JoinDataPath(directory, path));
     }
     else if (!word.empty())
         ModelFile::Fail();
