@@ -117,6 +117,11 @@ void LuaLimits::CollectGarbage()
 
 void LuaLimits::Hook(lua_State* L, lua_Debug*)
 {
+    CheckPoint(L);
+}
+
+void LuaLimits::CheckPoint(lua_State* L)
+{
     LuaLimits& limits = Of(L);
     const Verdict verdict = limits.Judge();
     if (verdict != Verdict::GoOn)

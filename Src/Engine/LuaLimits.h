@@ -50,6 +50,11 @@ public:
         LuaLimits& limits;
     };
 
+    // What the hook does, for native code that runs long without running a
+    // Lua instruction: raises the Lua error that stops the script when the
+    // call is past its time or the game is quitting.
+    static void CheckPoint(lua_State* L);
+
     // True inside a protected call that the system made.
     bool InCall() const { return depth > 0; }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/DataFile.h"
 #include "Engine/Error.h"
+#include "Engine/LuaPatterns.h"
 #include "Engine/LuaTextLoader.h"
 #include "Engine/ScopedArray.h"
 
@@ -133,6 +134,7 @@ void LuaState::OpenLibraries()
     }
     lua_settop(state, 0);
     LuaOpenTextLoaders(state);
+    LuaOpenPatterns(state);
     Register("GetGlobal", LuaGetGlobal);
     Register("GetFrame", LuaGetGlobal);
 }
