@@ -35,9 +35,9 @@ public:
     void Watch(lua_State* L);
 
     // The span of one protected call. The outermost one starts the clock of
-    // the call, named after the function on top of the stack (a loaded chunk
-    // or a function, below its `args` arguments); when it ends after an
-    // allocation was refused, it collects the garbage.
+    // the call, named after the first Lua function called in it (a loaded
+    // chunk or a function, on the stack below its `args` arguments); when it
+    // ends after an allocation was refused, it collects the garbage.
     class Call
     {
     public:
@@ -87,6 +87,7 @@ private:
     Clock::time_point deadline;
     Clock::time_point nextQuitCheck;
     std::string callName;
+    bool named = false;
     bool timedOut = false;
     bool quitting = false;
 };
