@@ -4,6 +4,7 @@
 #include "Engine/ByteOrder.h"
 #include "Engine/Error.h"
 #include "Engine/ScopedLock.h"
+#include "Engine/Settings.h"
 #include "Engine/StringUtil.h"
 #include "Platform/FileSystem.h"
 
@@ -227,15 +228,52 @@ char* ReadCurrentEntry(unzFile archive, const unz_file_info64& info, const char*
 
 } // namespace
 
+std::string DataFolder()
+{
+    const std::string root = NormalizePath(Settings::rootXml);
+    const std::size_t slash = root.find('/');
+    const std::string first = slash == std::string::npos ? "" : root.substr(0, slash);
+    const bool named = !first.empty() && first != "." && first != ".." &&
+                       first.find(':') == std::string::npos;
+    return named ? first : "";
+}
+
+namespace
+{
+
+// A path with a drive letter counts as absolute too.
+bool IsAbsolute(const std::string& path)
+{
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+           (path.size() > 1 && path[1] == ':');
+}
+
+[[noreturn]] void ThrowOutOfDataFolder(const std::string& name)
+{
+    throw Error("The path '", name, "' leads out of the data folder");
+}
+
+} // namespace
+
 std::string DataPath(const std::string& name)
 {
     const std::string path = NormalizePath(name);
-    const bool absolute = !path.empty() && path[0] == '/';
-    const bool drive = path.size() > 1 && path[1] == ':';
+    const std::string folder = DataFolder();
+    const bool inside = folder.empty() ? !IsAbsolute(path)
+                                       : path.compare(0, folder.size() + 1, folder + "/") == 0;
     const bool climbs =
         path == ".." || path.compare(0, 3, "../") == 0 || path.find("/..") != std::string::npos;
-    if (absolute || drive || climbs)
-        throw Error("The path '", name, "' leads out of the data folder");
+    if (!inside || climbs)
+        ThrowOutOfDataFolder(name);
+    return path;
+}
+
+std::string JoinDataPath(const std::string& directory, const std::string& name)
+{
+    if (IsAbsolute(name))
+        ThrowOutOfDataFolder(name);
+    const std::string path = directory + name;
+    DataPath(path);
     return path;
 }
 

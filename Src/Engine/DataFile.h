@@ -8,12 +8,23 @@
 // this archive in the working directory.
 extern const char* const ArchiveName;
 
-// NormalizePath of a data file's name, which lies in the data folder, the
-// first folder of the relative path ("Data"). Throws Error "The path '<name>'
-// leads out of the data folder" for an absolute path (also one with a drive
-// letter) and for one whose ".." climbs above its first folder (Data/../x,
-// ../x). Every data file is opened through it.
+// The data folder: the first folder of the root data file's path (the
+// setting rootXml, so "Data" by default); empty, for the working directory,
+// when that path names no folder.
+std::string DataFolder();
+
+// NormalizePath of a data file's name, which lies in the data folder. Throws
+// Error "The path '<name>' leads out of the data folder" for a path that,
+// once normalised, does not begin with the data folder, or keeps a component
+// that begins with ".." (Data/../x): absolute paths (also one with a drive
+// letter) among them. Every data file is opened through it.
 std::string DataPath(const std::string& name);
+
+// The path of a data file that another names relative to its own folder: the
+// folder followed by the name as written. Throws the error of DataPath for
+// the joined path, and for a name that is absolute itself rather than join it
+// to the folder.
+std::string JoinDataPath(const std::string& directory, const std::string& name);
 
 // The mutex that serialises opening data files and reading whole files or
 // archive entries between the main thread and the loader threads.

@@ -102,7 +102,11 @@ DataReader::DataReader(DataStore* store, EventDispatcher* events, LuaState* lua)
 
 void DataReader::ReadFile(const std::string& file, const std::string& rootName)
 {
-    const std::string path = DataPath(CurrentDirectory() + file);
+    ReadPath(DataPath(CurrentDirectory() + file), rootName);
+}
+
+void DataReader::ReadPath(const std::string& path, const std::string& rootName)
+{
     TiXmlDocument document(path);
     std::size_t size = 0;
     try
@@ -198,7 +202,7 @@ bool DataReader::HandleTag(const TiXmlElement* element, const std::string& lower
     if (lowerTag == "include")
     {
         const std::string type = XmlGetAttribute(element, "type", "");
-        ReadFile(XmlRequireAttribute(element, "file"), type);
+        ReadPath(DataPath(XmlRequirePath(element, "file", CurrentDirectory())), type);
     }
     else if (lowerTag == "resource")
     {

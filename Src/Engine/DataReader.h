@@ -104,6 +104,9 @@ protected:
     Object* parent;
 
 private:
+    // ReadFile of the data file's path, checked and normalised.
+    void ReadPath(const std::string& path, const std::string& rootName);
+
     // The most one read may count of a kind, and the words around the number
     // in the error that names it.
     struct Limit

@@ -83,20 +83,23 @@ void LuaLimits::Begin(lua_State* L, int args)
 {
     if (depth == 0)
     {
-        // What is called may be no function: a table with a "__call" field
-        // runs a script, and anything else fails at once.
         callName = AnyScript;
-        if (lua_isfunction(L, -1 - args))
-        {
-            lua_Debug called;
-            lua_pushvalue(L, -1 - args);
-            lua_getinfo(L, ">S", &called);
-            callName = called.short_src;
-        }
+        named = false;
         timedOut = false;
         deadline = Clock::now() + callTime;
         // A stopped script leaves its thread's hook firing at every instruction.
         lua_sethook(mainState, Hook, LUA_MASKCOUNT, HookInstructions);
+    }
+    // What is called may be no function: a table with a "__call" field runs a
+    // script, and anything else fails at once. A native function that the
+    // system runs protected names nothing; the first script it calls does.
+    if (!named && lua_isfunction(L, -1 - args) && !lua_iscfunction(L, -1 - args))
+    {
+        lua_Debug called;
+        lua_pushvalue(L, -1 - args);
+        lua_getinfo(L, ">S", &called);
+        callName = called.short_src;
+        named = true;
     }
     ++depth;
 }
@@ -116,6 +119,11 @@ void LuaLimits::CollectGarbage()
 }
 
 void LuaLimits::Hook(lua_State* L, lua_Debug*)
+{
+    CheckPoint(L);
+}
+
+void LuaLimits::CheckPoint(lua_State* L)
 {
     LuaLimits& limits = Of(L);
     const Verdict verdict = limits.Judge();

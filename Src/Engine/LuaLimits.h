@@ -35,9 +35,9 @@ public:
     void Watch(lua_State* L);
 
     // The span of one protected call. The outermost one starts the clock of
-    // the call, named after the function on top of the stack (a loaded chunk
-    // or a function, below its `args` arguments); when it ends after an
-    // allocation was refused, it collects the garbage.
+    // the call, named after the first Lua function called in it (a loaded
+    // chunk or a function, on the stack below its `args` arguments); when it
+    // ends after an allocation was refused, it collects the garbage.
     class Call
     {
     public:
@@ -49,6 +49,11 @@ public:
     private:
         LuaLimits& limits;
     };
+
+    // What the hook does, for native code that runs long without running a
+    // Lua instruction: raises the Lua error that stops the script when the
+    // call is past its time or the game is quitting.
+    static void CheckPoint(lua_State* L);
 
     // True inside a protected call that the system made.
     bool InCall() const { return depth > 0; }
@@ -82,6 +87,7 @@ private:
     Clock::time_point deadline;
     Clock::time_point nextQuitCheck;
     std::string callName;
+    bool named = false;
     bool timedOut = false;
     bool quitting = false;
 };

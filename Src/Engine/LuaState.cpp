@@ -2,6 +2,8 @@
 
 #include "Engine/DataFile.h"
 #include "Engine/Error.h"
+#include "Engine/LuaLimits.h"
+#include "Engine/LuaPatterns.h"
 #include "Engine/LuaTextLoader.h"
 #include "Engine/ScopedArray.h"
 
@@ -27,7 +29,91 @@ int CallNative(lua_State* L)
     LuaError(L, message);
 }
 
+// The base library's "newproxy" without what it gives beyond a bare
+// userdata: a metatable, whose "__gc" Lua runs with every hook off, so that
+// neither the time of a call nor a quit request could end it.
+int NewProxy(lua_State* L)
+{
+    luaL_argcheck(L, !lua_toboolean(L, 1), 1, "proxies with a metatable are not available");
+    lua_newuserdata(L, 0);
+    return 1;
+}
+
+// "<script>:<line>: " of the innermost Lua function on the stack that has a
+// line, or nothing.
+void PushPlace(lua_State* L)
+{
+    lua_Debug place;
+    for (int level = 1; lua_getstack(L, level, &place); ++level)
+    {
+        lua_getinfo(L, "Sl", &place);
+        if (place.currentline > 0)
+        {
+            lua_pushfstring(L, "%s:%d: ", place.short_src, place.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
+}
+
+// The message handler of the system's protected calls: an error object that
+// is no string becomes its description. Its "__tostring" runs protected, as
+// it is script code too.
+int DescribeError(lua_State* L)
+{
+    if (lua_isstring(L, 1))
+        return 1;
+    PushPlace(L);
+    if (luaL_getmetafield(L, 1, "__tostring"))
+    {
+        lua_pushvalue(L, 1);
+        if (lua_pcall(L, 1, 1, 0) == 0 && lua_type(L, -1) == LUA_TSTRING)
+        {
+            lua_concat(L, 2);
+            return 1;
+        }
+        lua_pop(L, 1);
+    }
+    const std::string text = LuaErrorText(L, 1);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+    return 1;
+}
+
+// Calls the function below the arguments in protected mode, under the
+// state's limits and with the message handler.
+int CallWithHandler(lua_State* L, int args, int results)
+{
+    const int function = lua_gettop(L) - args;
+    lua_pushcfunction(L, DescribeError);
+    lua_insert(L, function);
+    int status = 0;
+    {
+        const LuaLimits::Call call(L, args);
+        status = lua_pcall(L, args, results, function);
+    }
+    lua_remove(L, function);
+    return status;
+}
+
 } // namespace
+
+std::string LuaErrorText(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    if (const char* const text = lua_tolstring(L, index, &length))
+        return std::string(text, length);
+    return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
+int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args, int results)
+{
+    lua_pushcfunction(L, function);
+    lua_insert(L, -1 - args);
+    lua_pushlightuserdata(L, data);
+    lua_insert(L, -1 - args);
+    return CallWithHandler(L, args + 1, results);
+}
 
 void LuaError(lua_State* L, const std::string& message)
 {
@@ -133,6 +219,8 @@ void LuaState::OpenLibraries()
     }
     lua_settop(state, 0);
     LuaOpenTextLoaders(state);
+    LuaOpenPatterns(state);
+    Register("newproxy", NewProxy);
     Register("GetGlobal", LuaGetGlobal);
     Register("GetFrame", LuaGetGlobal);
 }
@@ -213,16 +301,28 @@ void LuaState::Register(const char* name, lua_CFunction function)
 
 int LuaState::Panic(lua_State* L)
 {
-    const char* const text = lua_tostring(L, -1);
-    const std::string message = text ? text : "";
+    const std::string message = LuaErrorText(L, -1);
     lua_pop(L, 1);
+    throw ::Error("Lua error: ", message);
+}
+
+std::string LuaState::PopMessage()
+{
+    const std::string message = LuaErrorText(state, -1);
+    lua_pop(state, 1);
+    return message;
+}
+
+void LuaState::Fail(const std::string& message)
+{
+    if (LuaLimits::Of(state).InCall())
+        LuaError(state, message);
     throw ::Error("Lua error: ", message);
 }
 
 int LuaState::ProtectedCall(int args, int results)
 {
-    const LuaLimits::Call call(state, args);
-    return lua_pcall(state, args, results, 0);
+    return CallWithHandler(state, args, results);
 }
 
 int LuaState::RunString(const char* text, int results)
@@ -233,10 +333,5 @@ int LuaState::RunString(const char* text, int results)
 
 void LuaState::FailString()
 {
-    const char* const text = lua_tostring(state, -1);
-    const std::string message = std::string("luaL_dostring error: 1: ") + (text ? text : "");
-    lua_pop(state, 1);
-    if (LuaLimits::Of(state).InCall())
-        LuaError(state, message);
-    throw ::Error("Lua error: ", message);
+    Fail("luaL_dostring error: 1: " + PopMessage());
 }

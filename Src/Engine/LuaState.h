@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // Raises a Lua error whose message is the text as it stands, after the
 // location of the script line that called the native function.
@@ -33,6 +34,24 @@ std::string LuaCheckText(lua_State* L, int index);
 // The globals "GetGlobal" and "GetFrame": the value of the global named by the
 // text of the last argument, nil when there is no argument or it has no text.
 int LuaGetGlobal(lua_State* L);
+
+// The text of the error object at the stack index, as Lua's own interpreter
+// reports it: a string (or number) as it stands, anything else as "(error
+// object is a <type> value)". No metamethod runs.
+std::string LuaErrorText(lua_State* L, int index);
+
+// Runs the native function in protected mode within the state's limits, as
+// a script runs: the script code it may reach (a metamethod of the globals
+// table, or of a table that a script gave a metatable) is timed and stopped
+// like a script, and its error is caught. The function gets the light
+// userdata as its first argument and the `args` values on top of the stack
+// after it, and the values it returns are left on the stack in their place,
+// adjusted to `results`. Returns 0, or Lua's status with the message
+// on top of the stack instead (an error object that is no string described
+// by its "__tostring" when that gives a string, else by LuaErrorText, with
+// the place of the script that raised it in front).
+int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args = 0,
+                     int results = 0);
 
 // Pushes a Lua function that runs the native function. A std::exception it
 // throws becomes a Lua error of the calling script, so no C++ exception ever
@@ -97,10 +116,30 @@ public:
     // Binds a native function (through LuaPushFunction) as a global.
     void Register(const char* name, lua_CFunction function);
 
+    // Runs the work, a callable taking the lua_State, through
+    // LuaCallProtected: it finds the `args` values on top of the stack at
+    // 1 to args, and pushes the values it returns, `results` of which take
+    // their place. A failure throws Error "Lua error: " + the message outside
+    // every protected call, and raises it as a Lua error inside one.
+    template <class Work>
+    void Protect(Work&& work, int args = 0, int results = 0);
+
+    // The same, but a failure is dropped and its message returned; "" when
+    // the work ran.
+    template <class Work>
+    std::string TryProtect(Work&& work, int args = 0, int results = 0);
+
     // Pops the message on top of the stack and throws Error "Lua error: " + it.
     static int Panic(lua_State* L);
 
 private:
+    template <class Work>
+    static int RunWork(lua_State* L);
+    template <class Work>
+    int CallWork(Work& work, int args, int results);
+    std::string PopMessage();
+    [[noreturn]] void Fail(const std::string& message);
+
     void OpenLibraries();
     int ProtectedCall(int args, int results);
     int RunString(const char* text, int results);
@@ -119,4 +158,33 @@ T* LuaState::GetThis(lua_State* L)
     if (!object)
         LuaError(L, "Invalid Lua object!");
     return object;
+}
+
+template <class Work>
+int LuaState::RunWork(lua_State* L)
+{
+    Work& work = *static_cast<Work*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    work(L);
+    return lua_gettop(L);
+}
+
+template <class Work>
+int LuaState::CallWork(Work& work, int args, int results)
+{
+    using Plain = std::remove_reference_t<Work>;
+    return LuaCallProtected(state, RunWork<Plain>, &work, args, results);
+}
+
+template <class Work>
+void LuaState::Protect(Work&& work, int args, int results)
+{
+    if (CallWork(work, args, results) != 0)
+        Fail(PopMessage());
+}
+
+template <class Work>
+std::string LuaState::TryProtect(Work&& work, int args, int results)
+{
+    return CallWork(work, args, results) == 0 ? std::string() : PopMessage();
 }

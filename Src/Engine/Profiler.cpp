@@ -97,15 +97,20 @@ void Profiler::ResetTimes()
         child->ResetTimes();
 }
 
+// The table "Profiler" is the scripts' to change: the writes and reads of
+// its fields, and of the global, run protected like a script.
 void Profiler::RegisterLua(LuaState& lua)
 {
-    lua_State* const L = lua.GetState();
-    lua_newtable(L);
-    lua.SetThis(this);
-    lua.SetField("LastTime", 0);
-    lua.SetField("Open", LuaOpen);
-    lua.SetField("Close", LuaClose);
-    lua_setglobal(L, "Profiler");
+    lua.Protect(
+        [&](lua_State* L)
+        {
+            lua_newtable(L);
+            lua.SetThis(this);
+            lua.SetField("LastTime", 0);
+            lua.SetField("Open", LuaOpen);
+            lua.SetField("Close", LuaClose);
+            lua_setglobal(L, "Profiler");
+        });
     PublishNames(lua);
 }
 
@@ -113,41 +118,45 @@ void Profiler::UpdateLua(LuaState& lua)
 {
     if (hidden)
         return;
-    lua_State* const L = lua.GetState();
-    lua_getglobal(L, "Profiler");
-    if (lua_istable(L, -1))
-    {
-        StoreTimes(lua);
-        if (viewed->namesDirty)
+    bool namesChanged = false;
+    lua.Protect(
+        [&](lua_State* L)
         {
-            // The view returns to this profiler when its node is destroyed.
-            lua.SetField("Title", viewed->name);
-            lua_getfield(L, -1, "Name");
-            if (lua_istable(L, -1))
-                PushChildNames(lua);
-            lua_pop(L, 1);
-            NamesPublished(lua);
-        }
-    }
-    lua_pop(L, 1);
+            lua_getglobal(L, "Profiler");
+            if (!lua_istable(L, -1))
+                return;
+            StoreTimes(lua);
+            if (viewed->namesDirty)
+            {
+                // The view returns to this profiler when its node is destroyed.
+                lua.SetField("Title", viewed->name);
+                lua_getfield(L, -1, "Name");
+                if (lua_istable(L, -1))
+                    PushChildNames(lua);
+                namesChanged = true;
+            }
+        });
+    if (namesChanged)
+        NamesPublished(lua);
     Root()->ResetTimes();
 }
 
 void Profiler::PublishNames(LuaState& lua)
 {
-    lua_State* const L = lua.GetState();
-    lua_getglobal(L, "Profiler");
-    if (lua_istable(L, -1))
-    {
-        lua.SetField("Title", viewed->name);
-        const int count = static_cast<int>(viewed->children.size());
-        lua_createtable(L, count, 0);
-        lua_setfield(L, -2, "Time");
-        lua_createtable(L, count, 0);
-        PushChildNames(lua);
-        lua_setfield(L, -2, "Name");
-    }
-    lua_pop(L, 1);
+    lua.Protect(
+        [&](lua_State* L)
+        {
+            lua_getglobal(L, "Profiler");
+            if (!lua_istable(L, -1))
+                return;
+            lua.SetField("Title", viewed->name);
+            const int count = static_cast<int>(viewed->children.size());
+            lua_createtable(L, count, 0);
+            lua_setfield(L, -2, "Time");
+            lua_createtable(L, count, 0);
+            PushChildNames(lua);
+            lua_setfield(L, -2, "Name");
+        });
     NamesPublished(lua);
 }
 

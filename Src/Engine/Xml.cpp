@@ -108,16 +108,15 @@ void XmlRequireBool(const TiXmlElement* element, const std::string& name, bool& 
 std::string XmlRequirePath(const TiXmlElement* element, const std::string& name,
                            const std::string& directory)
 {
-    const std::string path = directory + XmlRequireAttribute(element, name);
+    const char* const file = XmlRequireAttribute(element, name);
     try
     {
-        DataPath(path);
+        return JoinDataPath(directory, file);
     }
     catch (const std::exception& e)
     {
         XmlError(element, e.what());
     }
-    return path;
 }
 
 const TiXmlElement* XmlRequireChild(const TiXmlNode* node, const char* name, bool required)

@@ -2,49 +2,47 @@
 
 #include "Engine/LuaState.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
 namespace Ui
 {
 
-namespace
-{
-
-// Puts the previous "self", kept at the stack index, back; leaves the stack
-// as it is.
-void RestoreSelf(lua_State* L, int previous)
-{
-    lua_pushvalue(L, previous);
-    lua_setglobal(L, "self");
-}
-
-} // namespace
-
 FrameModel::FrameModel(const std::string& name, LuaState* lua) : name(name), lua(lua)
 {
-    lua_State* const L = lua->GetState();
-    lua_newtable(L);
-    table = luaL_ref(L, LUA_REGISTRYINDEX);
-    PushTable();
-    lua_setglobal(L, name.c_str());
+    lua->Protect(
+        [this](lua_State* L)
+        {
+            lua_newtable(L);
+            table = luaL_ref(L, LUA_REGISTRYINDEX);
+            PushTable();
+            lua_setglobal(L, this->name.c_str());
+        });
 }
 
+// The globals table and the frame's own may have metatables of a script: a
+// failure there is reported, and the frame goes all the same.
 FrameModel::~FrameModel()
 {
-    lua_State* const L = lua->GetState();
-    PushTable();
-    lua_pushnil(L);
-    lua_setfield(L, -2, "__this");
-    lua_getglobal(L, name.c_str());
-    const bool ownsName = lua_rawequal(L, -1, -2);
-    lua_pop(L, 2);
-    if (ownsName)
-    {
-        lua_newtable(L);
-        lua_setglobal(L, name.c_str());
-    }
-    luaL_unref(L, LUA_REGISTRYINDEX, table);
+    const std::string failure = lua->TryProtect(
+        [this](lua_State* L)
+        {
+            PushTable();
+            lua_pushnil(L);
+            lua_setfield(L, -2, "__this");
+            lua_getglobal(L, name.c_str());
+            const bool ownsName = lua_rawequal(L, -1, -2);
+            lua_pop(L, 2);
+            if (ownsName)
+            {
+                lua_newtable(L);
+                lua_setglobal(L, name.c_str());
+            }
+        });
+    if (!failure.empty())
+        std::printf("Lua error while deleting the frame '%s': %s\n", name.c_str(), failure.c_str());
+    luaL_unref(lua->GetState(), LUA_REGISTRYINDEX, table);
 }
 
 bool FrameModel::RunScript(const std::string& code)
@@ -53,9 +51,15 @@ bool FrameModel::RunScript(const std::string& code)
         return false;
     lua_State* const L = lua->GetState();
     const int height = lua_gettop(L);
-    lua_getglobal(L, "self");
-    lua_getglobal(L, name.c_str());
-    lua_setglobal(L, "self");
+    // The previous "self" stays at height + 1.
+    lua->Protect(
+        [this](lua_State* L)
+        {
+            lua_getglobal(L, "self");
+            lua_getglobal(L, name.c_str());
+            lua_setglobal(L, "self");
+        },
+        0, 1);
     int results = 0;
     try
     {
@@ -64,7 +68,7 @@ bool FrameModel::RunScript(const std::string& code)
     catch (const std::exception&)
     {
         // Thrown outside every protected call: the message is off the stack.
-        RestoreSelf(L, height + 1);
+        RestoreSelf(height + 1);
         lua_settop(L, height);
         throw;
     }
@@ -72,13 +76,21 @@ bool FrameModel::RunScript(const std::string& code)
     {
         // A Lua error of the script that runs this one: its message stays on
         // top for the protected call it unwinds to, which resets the stack.
-        RestoreSelf(L, height + 1);
+        RestoreSelf(height + 1);
         throw;
     }
     const bool result = results == 0 || lua_tointeger(L, height + 2) != 0;
-    RestoreSelf(L, height + 1);
+    RestoreSelf(height + 1);
     lua_settop(L, height);
     return result;
+}
+
+// Puts the previous "self", kept at the stack index, back; leaves the stack
+// as it is. It runs while a failure is on its way: its own is dropped.
+void FrameModel::RestoreSelf(int previous)
+{
+    lua_pushvalue(lua->GetState(), previous);
+    lua->TryProtect([](lua_State* L) { lua_setglobal(L, "self"); }, 1);
 }
 
 std::string* FrameModel::FindScript(const std::string& scriptName)

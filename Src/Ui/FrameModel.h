@@ -75,6 +75,8 @@ public:
     std::string onShow;
 
 private:
+    void RestoreSelf(int previous);
+
     const std::string name;
     LuaState* const lua;
     // The registry reference of the frame's table.

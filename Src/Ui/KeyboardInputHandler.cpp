@@ -19,9 +19,12 @@ bool KeyboardInputHandler::OnKey(const SDL_Event& event, Object* data)
     const KeyboardInputHandler* const handler = ShownHandler<KeyboardInputHandler>(data);
     if (!handler)
         return false;
-    lua_State* const L = handler->GetFrame().GetFrameModel().GetLua()->GetState();
-    lua_pushinteger(L, event.key.keysym.sym);
-    lua_setglobal(L, "arg1");
+    handler->GetFrame().GetFrameModel().GetLua()->Protect(
+        [&event](lua_State* L)
+        {
+            lua_pushinteger(L, event.key.keysym.sym);
+            lua_setglobal(L, "arg1");
+        });
     return handler->RunHook(event.type == SDL_KEYDOWN ? OnKeyPress : OnKeyRelease);
 }
 

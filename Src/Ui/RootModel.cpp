@@ -13,8 +13,12 @@ RootModel::RootModel(int screenWidth, int screenHeight, LuaState* lua) : FrameMo
 
 void RootModel::SetArg1(float value)
 {
-    lua_pushnumber(GetLua()->GetState(), value);
-    lua_setglobal(GetLua()->GetState(), "arg1");
+    GetLua()->Protect(
+        [value](lua_State* L)
+        {
+            lua_pushnumber(L, value);
+            lua_setglobal(L, "arg1");
+        });
 }
 
 } // namespace Ui

@@ -3,6 +3,8 @@
 #include "Engine/Error.h"
 #include "Engine/ScopedArray.h"
 #include "Support/Archive.h"
+#include "Support/Capture.h"
+#include "Support/DataFolder.h"
 #include "Support/TempDirectory.h"
 
 #include <filesystem>
@@ -160,6 +162,55 @@ TEST_F(DataFileTest, APathOutOfTheDataFolderIsRefused)
     EXPECT_EQ("Data/Fonts/a.png", DataPath("Data\\Ui\\..\\Fonts\\a.png"));
     EXPECT_EQ("..x/y", DataPath("..x/y"));
     EXPECT_EQ("inside", Read("Data/Fonts/../Root.xml"));
+}
+
+// With the settings' root file in Data/, only Data/ is read: not the files
+// beside it, which a component beginning with two dots would otherwise reach
+// ("...zip" from a folder in Data/ is Data.zip).
+TEST_F(DataFileTest, TheDataFolderIsTheFirstFolderOfTheRootFile)
+{
+    const DefaultDataFolder data;
+    EXPECT_EQ("Data", DataFolder());
+    WriteTextFile("Data/Root.xml", "inside");
+    WriteTextFile("Datax/p.lua", "beside");
+    WriteTextFile("Data.evil.x", "beside");
+    WriteTextFile("settings.xml", "beside");
+    WriteArchive({{"Data/Root.xml", "inside", Z_DEFLATED}, {"settings.xml", "beside", 0}});
+    for (const std::string& path :
+         {std::string("Data/Menu/...zip"), std::string("Data/Menu/..x/p.lua"),
+          std::string("Data/Melee/../Models/...evil.x"), std::string("settings.xml"),
+          std::string("probe.lua"), std::string("Data"), std::string("data/Root.xml"),
+          std::string("./Data/Root.xml"), std::string("Datax/p.lua")})
+    {
+        const std::string refused = "The path '" + path + "' leads out of the data folder";
+        for (bool stream : {false, true})
+            EXPECT_EQ(refused, OpenError(path, stream)) << path;
+    }
+    EXPECT_EQ("inside", Read("Data\\Menu\\..\\Root.xml"));
+
+    Settings::rootXml = "Other\\Root.xml";
+    EXPECT_EQ("Other", DataFolder());
+    EXPECT_EQ("The path 'Data/Root.xml' leads out of the data folder",
+              OpenError("Data/Root.xml", false));
+    for (const char* root : {"Root.xml", "../Data/Root.xml", "/Data/Root.xml", "C:/Root.xml"})
+    {
+        Settings::rootXml = root;
+        EXPECT_EQ("", DataFolder()) << root;
+    }
+}
+
+// A file named relative to a data file's folder may not be absolute: it is
+// refused, not joined to the folder.
+TEST_F(DataFileTest, AJoinedPathIsCheckedWholeAndAnAbsoluteNameRefused)
+{
+    const DefaultDataFolder data;
+    EXPECT_EQ("Data/Fonts/../Textures/a.png", JoinDataPath("Data/Fonts/", "../Textures/a.png"));
+    for (const std::string& name : {std::string("/some/where/DejaVuSans.ttf"),
+                                    std::string("\\dev\\zero"), std::string("C:Root.xml")})
+        EXPECT_EQ("The path '" + name + "' leads out of the data folder",
+                  ErrorOf([&] { JoinDataPath("Data/Fonts/", name); }));
+    EXPECT_EQ("The path 'Data/Fonts/../../x.ttf' leads out of the data folder",
+              ErrorOf([&] { JoinDataPath("Data/Fonts/", "../../x.ttf"); }));
 }
 
 // Damages the bytes of an archive holding one entry, Data/Bad.txt, so that

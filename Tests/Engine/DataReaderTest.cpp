@@ -8,6 +8,7 @@
 #include "Engine/ResourceType.h"
 #include "Platform/TerminationSignals.h"
 #include "Support/Capture.h"
+#include "Support/DataFolder.h"
 #include "Support/FakeResource.h"
 #include "Support/LuaScript.h"
 #include "Support/TempDirectory.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -143,39 +145,52 @@ TEST_F(DataReaderTest, ReadsTheGroupWithItsIncludesResourcesAndScripts)
 }
 
 // Our own paths step up into the data folder ("../Textures/a.png"); one that
-// leads out of it is refused with the file and the line that name it, and
-// nothing outside is read.
+// leads out of it, or is absolute, is refused with the file and the line that
+// name it, and nothing outside is read. A component that begins with two dots
+// takes the folder before it away ("...zip" in Data/Melee/ is Data.zip).
 TEST_F(DataReaderTest, APathOutOfTheDataFolderIsRefusedWithTheFileThatNamesIt)
 {
+    const DefaultDataFolder data;
     WriteTextFile("Outside/Melee.xml", "<MeleeData/>");
     WriteTextFile("Outside/Melee.lua", "ran = 'outside'");
+    WriteTextFile("Data.zip", "<MeleeData><lua file=\"Data/Melee/x.lua\"/></MeleeData>");
+    WriteTextFile("Datax/p.lua", "ran = 'beside'");
+    WriteTextFile("Data/Melee/x.lua", "ran = 'through the archive'");
+    const std::string absolute = std::filesystem::absolute("Outside/Melee.lua").string();
     const struct
     {
-        const char* element;
-        const char* path;
-        const char* location; // where the element stands, when told
+        std::string element;
+        std::string path;
     } cases[] = {
         {"<resource type=\"3DModel\" file=\"../../../../tmp/x/Cruiser.x\"/>",
-         "Data/Melee/../../../../tmp/x/Cruiser.x", " in:\nData/Melee/Melee.xml, line 2"},
+         "Data/Melee/../../../../tmp/x/Cruiser.x"},
         {"<resource type=\"Alias\" file=\"../..\\Outside\\Melee.xml\" name=\"Talk\"/>",
-         "Data/Melee/../..\\Outside\\Melee.xml", " in:\nData/Melee/Melee.xml, line 2"},
-        {"<lua file=\"../../Outside/Melee.lua\"/>", "Data/Melee/../../Outside/Melee.lua",
-         " in:\nData/Melee/Melee.xml, line 2"},
+         "Data/Melee/../..\\Outside\\Melee.xml"},
+        {"<lua file=\"../../Outside/Melee.lua\"/>", "Data/Melee/../../Outside/Melee.lua"},
         {"<include file=\"../../Outside/Melee.xml\" type=\"MeleeData\"/>",
-         "Data/Melee/../../Outside/Melee.xml", ""},
+         "Data/Melee/../../Outside/Melee.xml"},
+        {"<include file=\"...zip\" type=\"MeleeData\"/>", "Data/Melee/...zip"},
+        {"<lua file=\"..x/p.lua\"/>", "Data/Melee/..x/p.lua"},
+        {"<resource type=\"3DModel\" file=\"../Models/...evil.x\" name=\"Talk\"/>",
+         "Data/Melee/../Models/...evil.x"},
+        {"<lua file=\"" + absolute + "\"/>", absolute},
+        {"<resource type=\"Texture\" file=\"/dev/zero\" name=\"Talk\"/>", "/dev/zero"},
+        {"<include file=\"C:\\Data\\Root.xml\"/>", "C:\\Data\\Root.xml"},
     };
     WriteTextFile("Data/Root.xml", "<MenuData><include file=\"Melee/Melee.xml\"/></MenuData>");
     for (const auto& c : cases)
     {
-        WriteTextFile("Data/Melee/Melee.xml", std::string("<!-- the battle -->\n") + c.element);
+        WriteTextFile("Data/Melee/Melee.xml", "<!-- the battle -->\n" + c.element);
         DataReader own(&store, nullptr, &lua);
-        EXPECT_EQ(std::string("Error while reading file: 'Data/Root.xml'\n"
-                              "Error while reading file: 'Data/Melee/Melee.xml'\nThe path '") +
-                      c.path + "' leads out of the data folder" + c.location,
+        EXPECT_EQ("Error while reading file: 'Data/Root.xml'\n"
+                  "Error while reading file: 'Data/Melee/Melee.xml'\nThe path '" +
+                      c.path + "' leads out of the data folder in:\nData/Melee/Melee.xml, line 2",
                   ErrorOf([&] { own.ReadFile("Data/Root.xml", "MenuData"); }));
     }
     EXPECT_EQ("nil", LuaEval(lua, "ran"));
     EXPECT_EQ(nullptr, store.Find("Talk", false));
+    EXPECT_EQ("The path 'Settings/Root.xml' leads out of the data folder",
+              ErrorOf([&] { reader.ReadFile("Settings/Root.xml", "MenuData"); }));
 }
 
 // In a child process of its own, as the request cannot be taken back: the

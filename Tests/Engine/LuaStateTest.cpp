@@ -2,6 +2,7 @@
 
 #include "Engine/Error.h"
 #include "Engine/LuaDebug.h"
+#include "Support/Capture.h"
 #include "Support/LuaScript.h"
 #include "Support/TempDirectory.h"
 
@@ -103,6 +104,53 @@ TEST_F(LuaStateTest, AFailingStringThrowsLuaErrorWithLuasMessage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(0u, Failure(c.text).rfind(c.message, 0)) << Failure(c.text);
+}
+
+// An error object that is no string is told as Lua's own interpreter tells
+// it, with the place of the script that raised it; its "__tostring" runs as
+// a script, and one that fails leaves the plain description.
+TEST_F(LuaStateTest, AnErrorObjectThatIsNoStringIsDescribedWithItsScript)
+{
+    const TempDirectory directory;
+    WriteTextFile("Scripts/table.lua", "local x = 1\nerror({})");
+    EXPECT_EQ("Lua error: [string \"Scripts/table.lua\"]:2: (error object is a table value)",
+              ErrorOf([&] { lua.RunFile("Scripts/table.lua"); }));
+    const std::string prefix = "Lua error: luaL_dostring error: 1: [string \"";
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"error()", "error()\"]:1: (error object is a nil value)"},
+        {"error(true)", "error(true)\"]:1: (error object is a boolean value)"},
+        {"error(print)", "error(print)\"]:1: (error object is a function value)"},
+        {"error(setmetatable({}, {__tostring = function() return 'told' end}))",
+         "error(setmetatable({}, {__tostring = functi...\"]:1: told"},
+        {"error(setmetatable({}, {__tostring = function() error('no') end}))",
+         "error(setmetatable({}, {__tostring = functi...\"]:1: (error object is a table value)"},
+        {"error(setmetatable({}, {__tostring = function() return {} end}))",
+         "error(setmetatable({}, {__tostring = functi...\"]:1: (error object is a table value)"},
+        {"error(42)", "error(42)\"]:1: 42"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(prefix + c.message, Failure(c.text)) << c.text;
+    EXPECT_EQ(0, lua_gettop(L));
+
+    // Outside every protected call no metamethod runs.
+    lua_newtable(L);
+    EXPECT_EQ("Lua error: (error object is a table value)", ErrorOf([&] { LuaState::Panic(L); }));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+// Lua runs a userdata's "__gc" with every hook off, where neither the time
+// of a call nor a quit request reaches it: a proxy has no metatable.
+TEST_F(LuaStateTest, AProxyHasNoMetatableForAFinalizer)
+{
+    EXPECT_EQ("userdata", Eval("type(newproxy())"));
+    EXPECT_EQ("nil", Eval("getmetatable(newproxy(false))"));
+    EXPECT_EQ("bad argument #1 to 'newproxy' (proxies with a metatable are not available)",
+              Eval("select(2, pcall(function() return newproxy(true) end)):match('bad.*')"));
 }
 
 TEST_F(LuaStateTest, RunsScriptFilesAndReportsTheirFailures)

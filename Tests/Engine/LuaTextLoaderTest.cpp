@@ -3,6 +3,7 @@
 #include "Engine/DataFile.h"
 #include "Engine/LuaState.h"
 #include "Support/Capture.h"
+#include "Support/DataFolder.h"
 #include "Support/LuaScript.h"
 #include "Support/TempDirectory.h"
 
@@ -123,6 +124,21 @@ TEST_F(LuaTextLoaderTest, SourceTextLoadsAsBefore)
         EXPECT_EQ(refused, Eval("select(2, pcall(dofile, [[" + path + "]]))"));
     }
     EXPECT_EQ("3", Eval("Count"));
+
+    // With the data in Data/, the files beside it are out of reach.
+    const DefaultDataFolder data;
+    WriteTextFile("probe.lua", "Count = 100");
+    WriteTextFile("settings.xml", "<Settings/>");
+    WriteTextFile("Data/probe.lua", "return 'inside'");
+    for (const char* path : {"probe.lua", "settings.xml", "stdout.txt", "Data/..x/../probe.lua"})
+    {
+        const std::string refused =
+            std::string("The path '") + path + "' leads out of the data folder";
+        EXPECT_EQ(refused, Eval(std::string("select(2, loadfile([[") + path + "]]))"));
+        EXPECT_EQ(refused, Eval(std::string("select(2, pcall(dofile, [[") + path + "]]))"));
+    }
+    EXPECT_EQ("3", Eval("Count"));
+    EXPECT_EQ("inside", Eval("dofile('Data/probe.lua')"));
 }
 
 } // namespace

@@ -222,6 +222,57 @@ TEST_F(MenuE2eTest, AScriptThatNeverReturnsIsStoppedWhenThePlayerQuits)
     }
 }
 
+// Scripts that ran in C beyond the reach of the time of a call and of a quit
+// request: a pattern whose matching overflowed the stack or backtracked for
+// hours, and a metatable of the globals that spun when the game read them.
+// The game reports the script's error, or the quit, and one SIGTERM ends it.
+TEST_F(MenuE2eTest, PatternsAndMetatablesThatNeverEndAreStopped)
+{
+    const std::string backtracking =
+        "string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40))";
+    const std::string spinning = "setmetatable(_G, {__index = function() while true do end end})";
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::string text;
+        std::string code;
+        const char* report;
+    };
+    const std::string update = "<OnUpdate>FitText(self)";
+    const std::string script = "Profiler_UpdateNames()";
+    const Case cases[] = {
+        {"a pattern that overflows the stack", "Data/Menu/MainMenu.xml", update,
+         "string.find(string.rep('a', 1e6), string.rep('a?', 1e6))", "pattern too complex"},
+        {"a pattern that backtracks for hours", "Data/Menu/MainMenu.xml", update, backtracking,
+         "ran longer than 5000 ms and was stopped"},
+        {"the same at the end of the menu's script", "Data/Menu/Menu.lua", script, backtracking,
+         "was stopped: the game is quitting"},
+        {"a metatable of the globals that spins", "Data/Menu/MainMenu.xml", update, spinning,
+         "ran longer than 5000 ms and was stopped"},
+        {"the same at the end of the menu's script", "Data/Menu/Menu.lua", script, spinning,
+         "was stopped: the game is quitting"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        // Once, after a line that tells it is about to run.
+        const std::string once =
+            " if not Ran then Ran = true print('running ' .. string.rep('.', 9000)) " + c.code +
+            " end";
+        ReplaceInFile(c.file, c.text, c.text == script ? c.text + "\n" + once : c.text + once);
+        zev = StartZev(run.Path(), ZevEnvironment(display));
+        const bool signalled = c.text == script;
+        ASSERT_TRUE(zev->WaitForOutput(signalled ? "running" : c.report, ZevTimeout))
+            << zev->Output();
+
+        ExpectCleanEndOnSigterm(*zev);
+        EXPECT_NE(std::string::npos, zev->Output().find(c.report)) << zev->Output();
+    }
+}
+
 // Closing the window of the menu ends the game, also while the menu starts:
 // the script that never returns is stopped and the game ends as a quit.
 TEST_F(MenuE2eTest, ClosingTheWindowWhileTheMenuStartsEndsTheGame)

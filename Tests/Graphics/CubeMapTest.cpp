@@ -165,15 +165,23 @@ TEST_F(CubeMapTest, AnAxisImageWithoutFileFails)
 TEST_F(CubeMapTest, AFaceOutsideTheDataFolderFailsWithItsDefinition)
 {
     WriteBmp("Strip.bmp", 18, 3, [](int x, int) { return FaceColors[x / 3]; });
-    for (const char* children :
-         {"<image file='../Strip.bmp'/>", "<axisimages><posx file='../Strip.bmp'/></axisimages>"})
+    // An absolute name is refused, not joined to the folder.
+    const struct
     {
-        Define(children);
+        const char* children;
+        const char* path;
+    } cases[] = {{"<image file='../Strip.bmp'/>", "Sky/../Strip.bmp"},
+                 {"<axisimages><posx file='../Strip.bmp'/></axisimages>", "Sky/../Strip.bmp"},
+                 {"<axisimages><posx file='/dev/zero'/></axisimages>", "/dev/zero"},
+                 {"<image file='\\Strip.bmp'/>", "\\Strip.bmp"}};
+    for (const auto& c : cases)
+    {
+        Define(c.children);
         InspectedCubeMap sky("Sky/Sky.xml");
-        EXPECT_EQ("Error while reading file: 'Sky/Sky.xml'\nThe path 'Sky/../Strip.bmp' leads out "
-                  "of the data folder in:\nSky/Sky.xml, line 1",
+        EXPECT_EQ(std::string("Error while reading file: 'Sky/Sky.xml'\nThe path '") + c.path +
+                      "' leads out of the data folder in:\nSky/Sky.xml, line 1",
                   ErrorOf([&] { sky.Load(); }))
-            << children;
+            << c.children;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -91,4 +92,27 @@ void WriteInput(const std::string& name, const std::uint8_t* data, std::size_t s
     if (size)
         std::fwrite(data, 1, size, out);
     std::fclose(out);
+}
+
+std::string FuzzOutputOf(const std::function<void()>& action)
+{
+    std::fflush(stdout);
+    std::FILE* const capture = std::tmpfile();
+    const int kept = dup(STDOUT_FILENO);
+    if (!capture || kept < 0)
+    {
+        std::perror("capturing standard output");
+        std::abort();
+    }
+    dup2(fileno(capture), STDOUT_FILENO);
+    action();
+    std::fflush(stdout);
+    dup2(kept, STDOUT_FILENO);
+    close(kept);
+    std::string output;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        output += static_cast<char>(c);
+    std::fclose(capture);
+    return output;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What every fuzz target shares. The targets run in one process for many
@@ -23,3 +24,7 @@ void FuzzCheck(bool holds, const char* property);
 
 // Writes the input as a file of the working directory, creating its folders.
 void WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+
+// What the action prints on standard output, which libFuzzer's -close_fd_mask
+// may have closed.
+std::string FuzzOutputOf(const std::function<void()>& action);

@@ -1,12 +1,19 @@
 #include "Ui/FrameModel.h"
 
 #include "Engine/Error.h"
+#include "Engine/LuaLimits.h"
+#include "Engine/Profiler.h"
+#include "Engine/StringEvent.h"
 #include "Support/Capture.h"
 #include "Support/LuaScript.h"
 #include "Ui/MouseButtonHandler.h"
+#include "Ui/RootModel.h"
 #include "Ui/UiFixture.h"
 
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -241,3 +248,40 @@ TEST_F(FrameModelTest, StopMovingRemovesEveryMovingHandler)
     lua.DoString("Menu:StopMoving()");
     EXPECT_EQ(nullptr, menu->GetHandler(Ui::HandlerType::Moving));
 }
+
+namespace
+{
+
+// The game reads and writes the globals, and tables that the scripts may
+// change, as scripts do: a script may give them metatables. Their
+// metamethods run protected and under the time of a call, like any script.
+TEST(ScriptMetatableTest, MetamethodsOfTheGlobalsAndTablesRunUnderTheTimeOfACall)
+{
+    LuaState lua{LuaLimits::DefaultMemoryBytes, std::chrono::milliseconds(100)};
+    Ui::RootModel root(640, 480, &lua);
+    auto frame = std::make_unique<Ui::FrameModel>("Frame", &lua);
+    Profiler profiler("Main");
+    profiler.RegisterLua(lua);
+    lua.DoString("local function spin() while true do end end\n"
+                 "local spinning = {__index = spin, __newindex = spin}\n"
+                 "Profiler.Time = nil\n"
+                 "setmetatable(Profiler, spinning)\n"
+                 "rawset(Frame, '__this', nil)\n"
+                 "setmetatable(Frame, spinning)\n"
+                 "setmetatable(_G, spinning)");
+    const std::function<void()> operations[] = {
+        [&] { frame->RunScript("return 1"); },
+        [&] { root.SetArg1(0.015f); },
+        [&] { Event::StringEvent("EVENT", "value").SetLuaArgs(lua); },
+        [&] { profiler.UpdateLua(lua); },
+        [&] { Ui::FrameModel other("Other", &lua); },
+    };
+    const std::string stopped = ":1: A script ran longer than 100 ms and was stopped";
+    for (const std::function<void()>& operation : operations)
+        EXPECT_TRUE(EndsWith(ErrorOf(operation), stopped)) << ErrorOf(operation);
+    // A frame goes all the same, saying why.
+    EXPECT_TRUE(EndsWith(OutputOf([&] { frame.reset(); }), stopped + "\n"));
+    EXPECT_EQ(0, lua_gettop(lua.GetState()));
+}
+
+} // namespace

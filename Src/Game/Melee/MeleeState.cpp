@@ -193,8 +193,13 @@ void MeleeState::CreateLights()
 
 void MeleeState::CreateShips()
 {
-    lua_newtable(lua.GetState());
-    lua_setglobal(lua.GetState(), "ShipData");
+    // The data's scripts have run: the globals may have a metatable.
+    lua.Protect(
+        [](lua_State* L)
+        {
+            lua_newtable(L);
+            lua_setglobal(L, "ShipData");
+        });
     for (int player = 1; player <= 2; ++player)
     {
         const Start& start = ShipStarts[player - 1];

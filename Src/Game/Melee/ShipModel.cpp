@@ -113,8 +113,8 @@ int WriteFields(lua_State* L)
     return 0;
 }
 
-// The call is timed like every call of the game into Lua. A global that is
-// no function fails the call with Lua's own message.
+// The call is named after the hook's script. A global that is no function
+// fails the call with Lua's own message.
 int CallHook(lua_State* L)
 {
     const HookCall& call = *static_cast<const HookCall*>(lua_touserdata(L, 1));
@@ -125,14 +125,14 @@ int CallHook(lua_State* L)
     return 0;
 }
 
-// Runs the function where no Lua error can reach the panic handler; returns
-// Lua's message, taken off the stack, or "" when it ran.
+// Runs the function where no Lua error can reach the panic handler, timed
+// like every call of the game into Lua; returns Lua's message, taken off the
+// stack, or "" when it ran.
 std::string RunProtected(lua_State* L, lua_CFunction function, void* data)
 {
-    if (lua_cpcall(L, function, data) == 0)
+    if (LuaCallProtected(L, function, data) == 0)
         return std::string();
-    const char* const text = lua_tostring(L, -1);
-    std::string message = text ? text : "(error object is not a string)";
+    std::string message = LuaErrorText(L, -1);
     lua_pop(L, 1);
     return message;
 }

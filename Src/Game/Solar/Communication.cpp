@@ -55,19 +55,24 @@ void PushOptionTexts(lua_State* L, const std::vector<CommunicationOption>& optio
     }
 }
 
-// Called in protected mode with the live options and the highlight. The
-// global table "Communication" of this moment gets the field "Options", and
-// its "ShowOptions" is called with the table and the highlight.
+struct ShowOptionsCall
+{
+    const std::vector<CommunicationOption>* options;
+    int highlight;
+};
+
+// Called in protected mode. The global table "Communication" of this moment
+// gets the field "Options", and its "ShowOptions" is called with the table
+// and the highlight.
 int CallShowOptions(lua_State* L)
 {
-    const auto* const options =
-        static_cast<const std::vector<CommunicationOption>*>(lua_touserdata(L, 1));
+    const ShowOptionsCall& call = *static_cast<const ShowOptionsCall*>(lua_touserdata(L, 1));
     lua_getglobal(L, TableName);
-    PushOptionTexts(L, *options);
+    PushOptionTexts(L, *call.options);
     lua_setfield(L, -2, "Options");
     lua_getfield(L, -1, "ShowOptions");
     lua_insert(L, -2);
-    lua_pushvalue(L, 2);
+    lua_pushinteger(L, call.highlight);
     lua_call(L, 2, 0);
     return 0;
 }
@@ -278,18 +283,10 @@ Communication::Step Communication::ShowOptions()
         highlight = 1;
     lastOptionsLabel = current;
     lua_State* const L = lua.GetState();
-    lua_pushcfunction(L, CallShowOptions);
-    lua_pushlightuserdata(L, &liveOptions);
-    lua_pushinteger(L, highlight);
-    int status = 0;
+    ShowOptionsCall call = {&liveOptions, highlight};
+    if (LuaCallProtected(L, CallShowOptions, &call) != 0)
     {
-        const LuaLimits::Call call(L, 2);
-        status = lua_pcall(L, 2, 0, 0);
-    }
-    if (status != 0)
-    {
-        const char* const message = lua_tostring(L, -1);
-        const std::string text = message ? message : "";
+        const std::string text = LuaErrorText(L, -1);
         lua_pop(L, 1);
         throw Error("Lua error: Communication:ShowOptions():", text);
     }

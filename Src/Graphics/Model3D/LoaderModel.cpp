@@ -1,5 +1,7 @@
 #include "Graphics/Model3D/LoaderModel.h"
 
+#include "Engine/DataFile.h"
+
 #include "Engine/Error.h"
 #include "Engine/ResourceLoader.h"
 #include "Engine/StringUtil.h"
@@ -127,7 +129,7 @@ Material* LoaderModel::ReadMaterial(ibinstream& in, DataStore* store,
         std::string path;
         in >> path;
         if (!path.empty())
-            material->SetTexture(store, directory + path);
+            material->SetTexture(store, JoinDataPath(directory, path));
     }
     else if (!word.empty())
         ModelFile::Fail();

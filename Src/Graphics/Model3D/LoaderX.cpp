@@ -1,5 +1,7 @@
 #include "Graphics/Model3D/LoaderX.h"
 
+#include "Engine/DataFile.h"
+
 #include "Engine/Error.h"
 #include "Engine/Matrix.h"
 #include "Engine/ResourceLoader.h"
@@ -559,7 +561,7 @@ void LoaderX::ReadTextureFilename(MaterialInfo& material)
     const std::string file(open + 1, close);
     // An empty name is a material without texture, not the model's folder.
     if (!file.empty())
-        material.textureFile = directory + file;
+        material.textureFile = JoinDataPath(directory, file);
     cursor = close + 1;
     ReadWord();
     WalkBlock(blockEnd, [](BlockId) { return false; });

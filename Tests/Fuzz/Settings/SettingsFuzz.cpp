@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <tinyxml.h>
 
 namespace
 {
@@ -36,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (saved == std::string(data, data + size))
         return 0;
     // The game wrote the file: the next start must read it whole and find
-    // nothing to write back.
-    TiXmlDocument document;
-    FuzzCheck(document.LoadFile("settings.xml"), "a saved file parses");
-    StartAndExit();
+    // nothing to write back. What the game reads is the judge: TinyXML alone
+    // refuses some of the documents that the game reads and writes.
+    const std::string output = FuzzOutputOf(StartAndExit);
+    FuzzCheck(output.find("Can't read") == std::string::npos, "a saved file is read");
     FuzzCheck(ReadTextFile("settings.xml") == saved, "a saved file is read back unchanged");
     return 0;
 }

@@ -523,8 +523,8 @@ TEST_F(SolarSystemStateTest, ResumingPlaysTheStatesMusicWhenItHasOne)
     int outputChannels = 2;
     int mixChannels = 8;
     audio.Init(frequency, chunkSize, outputChannels, mixChannels, false);
-    WriteWav("theme.wav", {{3001, 30 * SoundFrequency}});
-    Music theme("theme.wav");
+    WriteWav("Data/theme.wav", {{3001, 30 * SoundFrequency}});
+    Music theme("Data/theme.wav");
     theme.Load();
     ASSERT_TRUE(theme.IsLoaded());
 

@@ -195,6 +195,21 @@ TEST_F(LoaderXTest, AnEmptyTextureFileNameMeansNoTexture)
     EXPECT_EQ(nullptr, store.Find("Models/", true)); // the model's folder
 }
 
+// A texture is a data file like any: one outside the data folder, or named
+// by an absolute path, fails the import and registers nothing.
+TEST_F(LoaderXTest, ATextureOutsideTheDataFolderFailsTheImport)
+{
+    for (const std::string file : {"/etc/passwd", "C:\\\\paint.png", "../../paint.png"})
+    {
+        std::string text = XShip();
+        const std::string named = "\"paint.png\"";
+        text.replace(text.find(named), named.size(), "\"" + file + "\"");
+        const std::string path = file[0] == '.' ? "Models/" + file : file;
+        EXPECT_EQ("The path '" + path + "' leads out of the data folder", ImportError(text)) << file;
+    }
+    EXPECT_EQ(nullptr, store.Find("Models/paint.png", true));
+}
+
 TEST_F(LoaderXTest, CommentsAndUnknownBlocksArePassedOver)
 {
     const std::string body = "# hash\n// slashes\nUnknown Name {\n { nested } \n}\nMesh Top {\n}\n"
