@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
@@ -30,8 +31,10 @@ const char* const Calls[] = {
     "string.gsub(S, P, function(...) return table.concat({...}, ',') end)",
 };
 
-// What only the game's matcher says: it stopped where the library would go on.
-const char* const Stopped[] = {"pattern too complex", "ran longer than", "not enough memory"};
+// What only the game's matcher says: it stopped where the library would go
+// on (past its depth, its time or its memory, or on a quit request, which
+// SDL makes of a SIGTERM).
+const char* const Stopped[] = {"pattern too complex", "was stopped", "not enough memory"};
 
 void SetGlobals(lua_State* L, const std::string& subject, const std::string& pattern,
                 const std::string& replacement, int start, int most)
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static LuaState ours(std::size_t(64) << 20, std::chrono::milliseconds(100));
+    static LuaState ours(std::size_t(64) << 20, std::chrono::milliseconds(20));
     static const LuaLibraryState library;
     FuzzedDataProvider input(data, size);
     const char* const call = Calls[input.ConsumeIntegralInRange<std::size_t>(0, 7)];
@@ -90,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (WasStopped(shown))
         return 0;
     SetGlobals(library.state, subject, pattern, replacement, start, most);
-    FuzzCheck(shown == LuaShow(library.state, call), "the library's results");
+    const std::string expected = LuaShow(library.state, call);
+    if (shown != expected)
+        std::fprintf(stderr, "%s\ngives %s\nwhere the library gives %s\n", call, shown.c_str(),
+                     expected.c_str());
+    FuzzCheck(shown == expected, "the library's results");
     return 0;
 }

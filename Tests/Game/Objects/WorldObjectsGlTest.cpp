@@ -82,17 +82,20 @@ protected:
 
     void RegisterModels()
     {
+        // The settings put the data folder in Data/.
+        std::filesystem::create_directories("Data");
         for (const std::string name : {"Asteroid", "Planet"})
         {
             const std::string file = name + ".3d";
-            std::filesystem::copy_file(std::string(ZEV_SOURCE_DIR) + "/Data/Models/" + file, file);
-            store.AddResource(file, name.c_str(), ResourceType::Model);
+            std::filesystem::copy_file(std::string(ZEV_SOURCE_DIR) + "/Data/Models/" + file,
+                                       "Data/" + file);
+            store.AddResource("Data/" + file, name.c_str(), ResourceType::Model);
         }
-        WriteBmp("Explosion.bmp", 128, 16, [](int x, int) { return FrameColor(x / 16); });
-        WriteTextFile("Explosion.xml", "<AnimatedTexture file='Explosion.bmp'><grid x='16' y='16'/>"
-                                       "<framecount value='8'/><frametime value='0.05'/>"
-                                       "</AnimatedTexture>");
-        store.AddResource("Explosion.xml", "Explosion", ResourceType::AnimatedTexture);
+        WriteBmp("Data/Explosion.bmp", 128, 16, [](int x, int) { return FrameColor(x / 16); });
+        WriteTextFile("Data/Explosion.xml",
+                      "<AnimatedTexture file='Explosion.bmp'><grid x='16' y='16'/>"
+                      "<framecount value='8'/><frametime value='0.05'/></AnimatedTexture>");
+        store.AddResource("Data/Explosion.xml", "Explosion", ResourceType::AnimatedTexture);
     }
 
     // Flushes until every object made has joined the world and the strip,
