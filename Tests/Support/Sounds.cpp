@@ -304,12 +304,30 @@ std::vector<HostileSound> HostileSamples()
     voc.Append(std::string(64, '\x11'));
     voc.Little(0, 1); // the end
 
+    // A block of sound, then 20000 blocks of silence of 65536 samples each.
+    Bytes silence;
+    silence.Append(voc.text.substr(0, 26));
+    silence.Little(1, 1);
+    silence.Little(2 + 64, 3);
+    silence.Little(0xA5, 1);
+    silence.Little(0, 1);
+    silence.Append(std::string(64, '\x80'));
+    for (int block = 0; block < 20000; ++block)
+    {
+        silence.Little(3, 1);
+        silence.Little(3, 3);
+        silence.Little(0xFFFF, 2);
+        silence.Little(0xA5, 1);
+    }
+    silence.Little(0, 1);
+
     return {
         {"a chunk size that wraps", wrap.text},
         {"WAVEWAVE of no channels", PaddedTo("WAVEWAVE" + FormatChunk(0) + DataChunk(64), 168)},
         {"RIFFWAVE of no channels", PaddedTo("RIFFWAVE" + FormatChunk(0) + DataChunk(64), 168)},
         {"no channels behind an odd chunk", odd.text},
         {"a Creative Voice file of no channels", PaddedTo(voc.text, 107)},
+        {"a Creative Voice file of 1.3 GB of silence", silence.text},
     };
 }
 

@@ -100,7 +100,9 @@ struct HostileSound
 
 // Sample files: a WAV whose chunk size wraps the walk over the chunks to 0; WAV
 // files of no channels after "WAVEWAVE", "RIFFWAVE", and behind a chunk of odd
-// size that SDL does not pad; a Creative Voice file of no channels.
+// size that SDL does not pad; a Creative Voice file of no channels, and one
+// of 140 kB whose blocks ask for 1.3 GB of silence, which the mixer's reader
+// writes out (every Creative Voice file is refused now).
 std::vector<HostileSound> HostileSamples();
 
 // Stereo 16-bit FLAC stream information, then a frame header whose 7-byte

@@ -224,7 +224,7 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
         {"a mono FLAC behind a bad frame number",
          [&] { WriteTextFile(music, FlacBehindABadFrameNumber()); }},
         {"a FLAC followed by 64 MB of look-alikes",
-         [&] { WriteFlacWithLookAlikes(music, 8, 64LL << 20); }},
+         [&] { WriteFlacWithLookAlikes(music, 2, 64LL << 20); }},
         {"a FLAC of unknown length", [&] { WriteFlacOfUnknownLength(music, 100); }},
     };
     for (const auto& c : cases)
