@@ -365,9 +365,9 @@ void WriteFlacWithLookAlikes(const std::string& name, int blocks, long long byte
 void WriteFlacOfUnknownLength(const std::string& name, int blocks)
 {
     const std::string command =
-        "sox -q -n -r 44100 -c 2 -b 16 -e signed -t raw - trim 0 " +
+        "sox -R -D -q -n -r 44100 -c 2 -b 16 -e signed -t raw - trim 0 " +
         std::to_string(65535LL * blocks) +
-        "s | flac -s -f --lax -b 65535 --force-raw-format --endian=little --sign=signed "
+        "s dcshift 0.03 | flac -s -f --lax -b 65535 --force-raw-format --endian=little --sign=signed "
         "--channels=2 --bps=16 --sample-rate=44100 -o '" + name + "' -";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
 }

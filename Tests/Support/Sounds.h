@@ -114,6 +114,7 @@ std::string FlacBehindABadFrameNumber();
 // 00 00, their CRC-8 wrong) up to the size.
 void WriteFlacWithLookAlikes(const std::string& name, int blocks, long long bytes);
 
-// A stereo 16-bit FLAC of silence at 44100 Hz as the flac tool writes it to a
-// pipe: its stream information gives 0 total samples. Blocks of 65535 frames.
+// A stereo 16-bit FLAC of one level (about 983) at 44100 Hz as the flac tool
+// writes it to a pipe: its stream information gives 0 total samples. Blocks
+// of 65535 frames.
 void WriteFlacOfUnknownLength(const std::string& name, int blocks);
