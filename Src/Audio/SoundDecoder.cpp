@@ -221,10 +221,10 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     }
 }
 
-SDL_RWops* OpenSoundResource(Resource& resource, const std::string& kind)
+SoundStream OpenSoundResource(Resource& resource, const std::string& kind)
 {
     resource.ReadDefinition(kind, true);
     if (resource.GetPath().empty())
         throw Error(kind, " filename was not specified!");
-    return OpenRW(resource.GetPath());
+    return SoundStream(OpenRW(resource.GetPath()));
 }

@@ -3,6 +3,7 @@
 #include "Audio/SoundFeed.h"
 
 #include <SDL_rwops.h>
+#include <memory>
 #include <string>
 
 class Resource;
@@ -30,8 +31,14 @@ const long long MaxWholeSoundBytes = 64LL << 20;
 // known kind that the game cannot play, and the errors of its sink.
 bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed);
 
+struct StreamCloser
+{
+    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
+
+using SoundStream = std::unique_ptr<SDL_RWops, StreamCloser>;
+
 // OpenRW of a sound resource's file, once its definition (root element the
-// kind's word) is read; the caller closes the stream. Throws Error "<kind>
-// filename was not specified!" when the definition names no file, and the
-// errors of OpenRW.
-SDL_RWops* OpenSoundResource(Resource& resource, const std::string& kind);
+// kind's word) is read. Throws Error "<kind> filename was not specified!"
+// when the definition names no file, and the errors of OpenRW.
+SoundStream OpenSoundResource(Resource& resource, const std::string& kind);
