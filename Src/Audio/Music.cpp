@@ -22,11 +22,6 @@ const int DestroyFadeMs = 50;
 // the hook, within the same chunk: a very short piece would keep it at that.
 const double ShortestSeconds = 0.1;
 
-struct StreamCloser
-{
-    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
-};
-
 // SDL's audio lock, which the mixer holds while it mixes and calls the hook.
 // It may be taken again by the thread that holds it.
 class AudioLock
@@ -81,7 +76,7 @@ void Music::Load()
 // The file decoded, converted to the mixer's rate and encoded again.
 std::vector<unsigned char> Music::Convert()
 {
-    const std::unique_ptr<SDL_RWops, StreamCloser> source(OpenSoundResource(*this, "Music"));
+    const SoundStream source = OpenSoundResource(*this, "Music");
     const int rate = static_cast<int>(Audio::GetMixerFormat().rate);
     FlacWriter flac(rate, path);
     SoundConverter converter(SoundFormat{FlacWriter::Channels, rate}, flac);

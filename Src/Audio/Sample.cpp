@@ -17,11 +17,6 @@ namespace
 const int FadeWaitMs = 1000;
 const int FadeWaitStepMs = 10;
 
-struct StreamCloser
-{
-    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
-};
-
 // A chunk over a copy of the samples, which the mixer frees with the chunk.
 Mix_Chunk* MakeChunk(const std::vector<std::int16_t>& samples)
 {
@@ -58,7 +53,7 @@ void Sample::Load()
 {
     if (!Audio::IsOpen() || chunk)
         return;
-    const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenSoundResource(*this, "Sample"));
+    const SoundStream stream = OpenSoundResource(*this, "Sample");
     const SoundFormat format = Audio::GetMixerFormat();
     PcmBuffer pcm(format, path);
     SoundConverter converter(format, pcm);

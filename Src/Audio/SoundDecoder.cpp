@@ -13,14 +13,12 @@
 #include <memory>
 #include <vector>
 
-// The mixer's own readers of AIFF and VOC files, which it exports without a
-// header. Like SDL_LoadWAV_RW they return the whole sound, unconverted.
+// The mixer's own reader of AIFF files, which it exports without a header.
+// Like SDL_LoadWAV_RW it returns the whole sound, unconverted.
 extern "C"
 {
     SDL_AudioSpec* Mix_LoadAIFF_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
                                    Uint32* length);
-    SDL_AudioSpec* Mix_LoadVOC_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
-                                  Uint32* length);
 }
 
 namespace
@@ -47,8 +45,8 @@ struct KindInfo
 };
 
 const KindInfo Kinds[] = {
-    {Kind::Wave, true, true},   {Kind::Aiff, true, true}, {Kind::Voc, true, false},
-    {Kind::Vorbis, true, true}, {Kind::Flac, true, true}, {Kind::Mp3, false, true},
+    {Kind::Wave, true, true}, {Kind::Aiff, true, true}, {Kind::Vorbis, true, true},
+    {Kind::Flac, true, true}, {Kind::Mp3, false, true},
 };
 
 const int MagicBytes = 10;
@@ -165,14 +163,14 @@ void DeliverWhole(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 length,
     }
 }
 
-// SDL's WAV reader and the mixer's AIFF and VOC readers decode the whole file
-// at once, so its size is bounded first.
+// SDL's WAV reader and the mixer's AIFF reader decode the whole file at once,
+// so its size is bounded first.
 bool DecodeWhole(SDL_RWops* stream, long long start, WholeLoader load, SoundFeed& feed)
 {
     const long long end = SDL_RWseek(stream, 0, RW_SEEK_END);
     if (end - start > MaxWholeSoundBytes)
         feed.Refuse("it is larger than " + std::to_string(MaxWholeSoundBytes >> 20) +
-                    " MB, the most for a WAV, AIFF or VOC sound: compress it as Ogg Vorbis "
+                    " MB, the most for a WAV or AIFF sound: compress it as Ogg Vorbis "
                     "or FLAC");
     SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
     SDL_AudioSpec spec;
@@ -183,8 +181,8 @@ bool DecodeWhole(SDL_RWops* stream, long long start, WholeLoader load, SoundFeed
     {
         if (load == SDL_LoadWAV_RW)
             RefuseUnreadSamples(feed);
-        // The mixer's readers leave the sound they had read behind when they
-        // fail (SDL's frees it).
+        // The mixer's reader leaves the sound it had read behind when it
+        // fails (SDL's frees it).
         else
             SDL_FreeWAV(buffer);
         return false;
@@ -201,6 +199,11 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     const long long start = SDL_RWtell(stream);
     const Kind kind = KindOf(stream, start);
     SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
+    // The mixer's reader writes out the silence a block asks for, up to
+    // 65536 samples for six bytes: a file of 140 kB took 1.3 GB.
+    if (kind == Kind::Voc)
+        feed.Refuse("Creative Voice files are not read: their silence blocks can ask for "
+                    "gigabytes");
     if (!Takes(kind, use))
         return false;
     switch (kind)
@@ -209,8 +212,6 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
         return DecodeWhole(stream, start, SDL_LoadWAV_RW, feed);
     case Kind::Aiff:
         return DecodeWhole(stream, start, Mix_LoadAIFF_RW, feed);
-    case Kind::Voc:
-        return DecodeWhole(stream, start, Mix_LoadVOC_RW, feed);
     case Kind::Vorbis:
         return DecodeVorbis(stream, feed);
     case Kind::Flac:
@@ -220,10 +221,10 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     }
 }
 
-SDL_RWops* OpenSoundResource(Resource& resource, const std::string& kind)
+SoundStream OpenSoundResource(Resource& resource, const std::string& kind)
 {
     resource.ReadDefinition(kind, true);
     if (resource.GetPath().empty())
         throw Error(kind, " filename was not specified!");
-    return OpenRW(resource.GetPath());
+    return SoundStream(OpenRW(resource.GetPath()));
 }

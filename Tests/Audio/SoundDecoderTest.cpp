@@ -104,12 +104,15 @@ TEST_F(SoundDecoderTest, FilesThatBrokeTheMixerPlayOrAreRefused)
     const std::string unknownSample = "Unknown sample format: Data/sound";
     const std::string unknownMusic = "Unknown audio format: Data/sound";
     const std::string plays = "no error";
+    const std::string voice = "Can't play 'Data/sound': Creative Voice files are not read: their "
+                              "silence blocks can ask for gigabytes";
     const std::vector<HostileSound> samples = HostileSamples();
     const std::string expected[][2] = {{unknownSample, unknownMusic},
                                        {noChannels, noChannels},
                                        {noChannels, noChannels},
                                        {unknownSample, unknownMusic},
-                                       {noChannels, unknownMusic}}; // VOC music is unknown
+                                       {voice, voice},
+                                       {voice, voice}};
     ASSERT_EQ(std::size(expected), samples.size());
     std::vector<std::pair<HostileSound, std::vector<std::string>>> cases;
     for (std::size_t i = 0; i < samples.size(); ++i)

@@ -304,12 +304,30 @@ std::vector<HostileSound> HostileSamples()
     voc.Append(std::string(64, '\x11'));
     voc.Little(0, 1); // the end
 
+    // A block of sound, then 20000 blocks of silence of 65536 samples each.
+    Bytes silence;
+    silence.Append(voc.text.substr(0, 26));
+    silence.Little(1, 1);
+    silence.Little(2 + 64, 3);
+    silence.Little(0xA5, 1);
+    silence.Little(0, 1);
+    silence.Append(std::string(64, '\x80'));
+    for (int block = 0; block < 20000; ++block)
+    {
+        silence.Little(3, 1);
+        silence.Little(3, 3);
+        silence.Little(0xFFFF, 2);
+        silence.Little(0xA5, 1);
+    }
+    silence.Little(0, 1);
+
     return {
         {"a chunk size that wraps", wrap.text},
         {"WAVEWAVE of no channels", PaddedTo("WAVEWAVE" + FormatChunk(0) + DataChunk(64), 168)},
         {"RIFFWAVE of no channels", PaddedTo("RIFFWAVE" + FormatChunk(0) + DataChunk(64), 168)},
         {"no channels behind an odd chunk", odd.text},
         {"a Creative Voice file of no channels", PaddedTo(voc.text, 107)},
+        {"a Creative Voice file of 1.3 GB of silence", silence.text},
     };
 }
 
@@ -347,9 +365,9 @@ void WriteFlacWithLookAlikes(const std::string& name, int blocks, long long byte
 void WriteFlacOfUnknownLength(const std::string& name, int blocks)
 {
     const std::string command =
-        "sox -q -n -r 44100 -c 2 -b 16 -e signed -t raw - trim 0 " +
+        "sox -R -D -q -n -r 44100 -c 2 -b 16 -e signed -t raw - trim 0 " +
         std::to_string(65535LL * blocks) +
-        "s | flac -s -f --lax -b 65535 --force-raw-format --endian=little --sign=signed "
+        "s dcshift 0.03 | flac -s -f --lax -b 65535 --force-raw-format --endian=little --sign=signed "
         "--channels=2 --bps=16 --sample-rate=44100 -o '" + name + "' -";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
 }

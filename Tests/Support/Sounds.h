@@ -100,7 +100,9 @@ struct HostileSound
 
 // Sample files: a WAV whose chunk size wraps the walk over the chunks to 0; WAV
 // files of no channels after "WAVEWAVE", "RIFFWAVE", and behind a chunk of odd
-// size that SDL does not pad; a Creative Voice file of no channels.
+// size that SDL does not pad; a Creative Voice file of no channels, and one
+// of 140 kB whose blocks ask for 1.3 GB of silence, which the mixer's reader
+// writes out (every Creative Voice file is refused now).
 std::vector<HostileSound> HostileSamples();
 
 // Stereo 16-bit FLAC stream information, then a frame header whose 7-byte
@@ -112,6 +114,7 @@ std::string FlacBehindABadFrameNumber();
 // 00 00, their CRC-8 wrong) up to the size.
 void WriteFlacWithLookAlikes(const std::string& name, int blocks, long long bytes);
 
-// A stereo 16-bit FLAC of silence at 44100 Hz as the flac tool writes it to a
-// pipe: its stream information gives 0 total samples. Blocks of 65535 frames.
+// A stereo 16-bit FLAC of one level (about 983) at 44100 Hz as the flac tool
+// writes it to a pipe: its stream information gives 0 total samples. Blocks
+// of 65535 frames.
 void WriteFlacOfUnknownLength(const std::string& name, int blocks);

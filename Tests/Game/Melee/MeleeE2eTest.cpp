@@ -209,10 +209,23 @@ TEST_F(MeleeE2eTest, AMonoFlacMusicPlaysAndSigtermEndsTheBattle)
     EXPECT_EQ(std::string::npos, output.find("GameMusic.flac")) << output;
 }
 
+// Whether the file of SDL's "disk" driver holds a stretch of one level other
+// than silence on its left channel: the test pieces, not the shots.
+bool HeardALevel(const std::string& mixed)
+{
+    const std::string bytes = ReadTextFile(mixed);
+    const auto* const samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    const std::size_t frames = bytes.size() / 4;
+    int same = 0;
+    for (std::size_t i = 1; i < frames && same < 1000; ++i)
+        same = samples[2 * i] != 0 && samples[2 * i] == samples[2 * i - 2] ? same + 1 : 0;
+    return same >= 1000;
+}
+
 // Each of these, as the battle's music, crashed the mixer or froze it under
 // the audio lock, so that the game ignored SIGTERM. Now each plays what it
-// holds, and one SIGTERM ends the game within seconds, whether the music
-// still loads or plays.
+// holds (SDL's "disk" driver writes what the game mixes, at the pace of a
+// sound card), and one SIGTERM ends the game within seconds.
 TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
 {
     const char* const music = "Data/Sounds/GameMusic.flac";
@@ -223,8 +236,8 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
     } cases[] = {
         {"a mono FLAC behind a bad frame number",
          [&] { WriteTextFile(music, FlacBehindABadFrameNumber()); }},
-        {"a FLAC followed by 64 MB of look-alikes",
-         [&] { WriteFlacWithLookAlikes(music, 8, 64LL << 20); }},
+        {"a frame of FLAC followed by 250 MB of look-alikes",
+         [&] { WriteFlacWithLookAlikes(music, 1, 250LL << 20); }},
         {"a FLAC of unknown length", [&] { WriteFlacOfUnknownLength(music, 100); }},
     };
     for (const auto& c : cases)
@@ -234,11 +247,17 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
         CopyGameData(run.Path());
         c.write();
         ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "GameMusic.flac");
-        zev = StartZev(run.Path(), ZevEnvironment(display));
+        ChildProcess::Environment environment = ZevEnvironment(display);
+        const std::string mixed = run.Path() + "/mixed.raw";
+        environment["SDL_AUDIODRIVER"] = "disk";
+        environment["SDL_DISKAUDIOFILE"] = mixed;
+        zev = StartZev(run.Path(), environment);
         window = display.FindWindow(ZevWindowTitle, ZevTimeout);
         ASSERT_NE(0u, window) << zev->Output();
         StartBattle(WaitForMenu());
         ExpectBothFire();
+        EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardALevel(mixed); }))
+            << "The music was not heard\n" << zev->Output();
         ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
         EXPECT_EQ(std::string::npos, zev->Output().find("GameMusic.flac")) << zev->Output();
     }
