@@ -10,7 +10,7 @@
 #include "Graphics/CheckGLError.h"
 #include "Graphics/PictureHeader.h"
 
-#include <SDL_image.h>
+#include <SDL_endian.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

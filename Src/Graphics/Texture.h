@@ -3,12 +3,12 @@
 #include "Engine/Resource.h"
 #include "Graphics/Surface.h"
 
-struct PictureHeader;
-
 #include <GL/gl.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+struct PictureHeader;
 
 // A 2D OpenGL texture made from one image file. Load decodes the image on the
 // loader thread (rescaled so that each side is a power of two); Finish
