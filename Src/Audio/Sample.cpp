@@ -18,13 +18,15 @@ const int FadeWaitMs = 1000;
 const int FadeWaitStepMs = 10;
 
 // A chunk over a copy of the samples, which the mixer frees with the chunk.
+// A file of no frames gives a silent chunk.
 Mix_Chunk* MakeChunk(const std::vector<std::int16_t>& samples)
 {
     const std::size_t bytes = samples.size() * sizeof(std::int16_t);
     Uint8* const copy = static_cast<Uint8*>(std::malloc(bytes == 0 ? 1 : bytes));
     if (!copy)
         return nullptr;
-    std::memcpy(copy, samples.data(), bytes);
+    if (bytes != 0)
+        std::memcpy(copy, samples.data(), bytes);
     Mix_Chunk* const chunk = Mix_QuickLoad_RAW(copy, static_cast<Uint32>(bytes));
     if (!chunk)
     {

@@ -8,6 +8,7 @@
 #include "Support/FakeResource.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -108,6 +109,16 @@ TEST_F(SampleTest, LoadErrorsNameTheProblem)
         EXPECT_EQ(c.error, ErrorOf([&] { sample.Load(); })) << c.path;
         EXPECT_EQ(nullptr, sample.GetChunk());
     }
+}
+
+// SDL's ADPCM reader delivers no frames from this block.
+TEST_F(SampleTest, AFileOfNoFramesIsASilentSample)
+{
+    std::filesystem::copy_file(ZEV_SOURCE_DIR "/Tests/Fuzz/Sample/corpus/ima-adpcm-no-frames.wav",
+                               "silent.wav");
+    const std::unique_ptr<Sample> sample = LoadSample("silent.wav");
+    EXPECT_EQ(0u, sample->GetChunk()->alen);
+    sample->Play();
 }
 
 TEST_F(SampleTest, TheDefinitionHasNoTagsOfItsOwn)
