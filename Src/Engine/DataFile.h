@@ -26,6 +26,15 @@ std::string DataPath(const std::string& name);
 // to the folder.
 std::string JoinDataPath(const std::string& directory, const std::string& name);
 
+// The real path (links followed) of the folder of a data file that the game
+// is about to write, such as a converted model. Reading follows links in the
+// data folder wherever they lead (Debian's packages link fonts into
+// /usr/share), but writing stays inside the data folder's own real path.
+// Throws Error with the reason for a folder that cannot be resolved (as
+// strerror gives it) and "its folder '<real path>' lies outside the data
+// folder '<real path>'".
+std::string WritableDataFolder(const std::string& name);
+
 // The mutex that serialises opening data files and reading whole files or
 // archive entries between the main thread and the loader threads.
 void CreateFileMutex();

@@ -136,8 +136,11 @@ void ModelLoader::Convert(const MeshList& meshes) const
     const std::string target = GetTarget();
     if (ExistsOnDisk(target))
         return;
+    std::string file;
     try
     {
+        // Where the checked path leads, even when a link in it changes.
+        file = WritableDataFolder(target) + "/" + target.substr(target.rfind('/') + 1);
         ModelFile::CheckCount(meshes.size(), ModelFile::MaxCount, "The model", "meshes");
         for (const std::unique_ptr<Mesh>& mesh : meshes)
             mesh->CheckWritable(directory);
@@ -147,7 +150,7 @@ void ModelLoader::Convert(const MeshList& meshes) const
         throw Error("Can't write file '", target, "': ", e.what());
     }
     // Each writer has a file of its own until its file is whole.
-    const std::string temporary = Platform::CreateUniqueFile(target + ".");
+    const std::string temporary = Platform::CreateUniqueFile(file + ".");
     if (temporary.empty())
         throw CantWrite(target, errno);
     bool written = true;
@@ -160,7 +163,7 @@ void ModelLoader::Convert(const MeshList& meshes) const
         written = false;
     }
     const Platform::RenameResult placed =
-        written ? Platform::RenameUnlessExists(temporary, target) : Platform::RenameResult::Failed;
+        written ? Platform::RenameUnlessExists(temporary, file) : Platform::RenameResult::Failed;
     if (placed == Platform::RenameResult::Failed)
     {
         const int reason = errno;

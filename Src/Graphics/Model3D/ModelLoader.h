@@ -51,8 +51,9 @@ public:
     static void PrepareMeshes(const MeshList& meshes);
 
     // Writes the meshes as the model file beside the source: its path up to
-    // the last "." followed by "3d". A file already there is never
-    // overwritten. The file is written under another name and renamed into
+    // the last "." followed by "3d", in a folder whose real path lies inside
+    // the data folder's (a link may lead the read out of it, never the
+    // write). A file already there is never overwritten. The file is written under another name and renamed into
     // place once whole, and only then is "Converting" printed; a model that
     // could not be read back, or a failed write, leaves no file behind and
     // throws "Can't write file '<target>': " and the reason.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -142,6 +143,33 @@ TEST_F(ModelLoaderE2eTest, SigtermDuringTheLongestImportWithinTheLimitsEndsTheGa
     StartBattleWith(ScatteredModel(80000, 444000));
     ExpectCleanEndOnSigtermDuringTheImport();
     EXPECT_LT(zev->PeakMemory(), Gigabyte);
+}
+
+// Data/Ext is a link to a folder beside the data folder, and the cruiser is
+// named "../Ext/Cruiser.x": the battle reads the model through the link, but
+// writes its model file nowhere, and uses the import.
+TEST_F(ModelLoaderE2eTest, TheBattleWritesNoModelFileThroughALinkOutOfTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    CopyGameData(directory.Path());
+    fs::create_directory("Outside");
+    for (const char* file : {"Cruiser.x", "Hull.png"})
+        fs::copy_file(fs::path("Data/Models") / file, fs::path("Outside") / file);
+    fs::create_directory_symlink("../Outside", "Data/Ext");
+    ReplaceInFile("Data/Melee/Melee.xml", "../Models/Cruiser.x", "../Ext/Cruiser.x");
+    Start();
+    Click(Battle, WaitForMenu());
+
+    // Named when it is written, or when it is not.
+    ASSERT_TRUE(zev->WaitForOutput("'Data/Ext/Cruiser.3d'", ZevTimeout)) << zev->Output();
+    ExpectCleanEndOnSigterm(*zev);
+    EXPECT_NE(std::string::npos,
+              zev->Output().find("Warning: Can't write file 'Data/Ext/Cruiser.3d': its folder '" +
+                                 fs::canonical("Outside").string() +
+                                 "' lies outside the data folder '" + fs::canonical("Data").string() +
+                                 "'; the meshes imported from 'Data/Ext/Cruiser.x' are used"))
+        << zev->Output();
+    EXPECT_EQ(2, std::distance(fs::directory_iterator("Outside"), fs::directory_iterator()));
 }
 
 } // namespace

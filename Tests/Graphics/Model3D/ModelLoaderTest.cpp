@@ -10,6 +10,7 @@
 #include "XFiles.h"
 #include "Support/Archive.h"
 #include "Support/Capture.h"
+#include "Support/DataFolder.h"
 #include "Support/FakeResource.h"
 #include "Support/FileMutexGuard.h"
 #include "Support/TempDirectory.h"
@@ -394,6 +395,67 @@ TEST_F(ModelLoaderTest, AnImportWhoseModelFileCannotBeWrittenIsUsedAsImported)
         EXPECT_NE(nullptr, meshes[0]->shadowMesh) << c.name;
 
         EXPECT_EQ(c.onDisk, FilesUnder("Data")) << c.name;
+    }
+}
+
+// Links in the data folder lead reads anywhere, but a model file is written
+// only where the real path of its folder lies inside the data folder's;
+// elsewhere the imported meshes are used with a warning.
+TEST_F(ModelLoaderTest, AModelFileIsWrittenThroughALinkOnlyInsideTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    const DefaultDataFolder dataFolder;
+    struct Case
+    {
+        const char* name;
+        const char* link;    // the model's folder
+        std::string target;  // where it leads from its own folder; "" for outside's absolute path
+        const char* outside; // the folder outside, which must keep only Box.x; null for none
+    };
+    const Case cases[] = {
+        {"a link to a folder beside the data folder", "Data/Ext", "../Outside", "Outside"},
+        {"a link whose target begins with the data folder's name", "Data/Ext", "../Data2",
+         "Data2"},
+        {"an absolute link, deeper in the data folder", "Data/Models/Far", "", "Outside"},
+        {"a link inside the data folder", "Data/Ext", "Models", nullptr},
+        {"the data folder itself a link", "Data", "Real/Data", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TempDirectory run;
+        store.Clear();
+        const fs::path link(c.link);
+        const std::string target = c.target.empty() ? fs::absolute(c.outside).string() : c.target;
+        const fs::path real = (link.parent_path() / target).lexically_normal();
+        fs::create_directories(real);
+        WriteTextFile((real / "Box.x").string(), XCube());
+        if (link.has_parent_path())
+            fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(target, link);
+        const std::string model = link.string() + "/Box.x";
+        const std::string converted = link.string() + "/Box.3d";
+
+        std::string error;
+        const std::string output = OutputOf([&] { error = LoadModel(model); });
+        EXPECT_EQ("no error", error);
+        ASSERT_TRUE(store.GetModel(model, true)->IsReady());
+        EXPECT_EQ(8u, MeshesOf(model)[0]->vertexCount);
+        if (c.outside)
+        {
+            EXPECT_EQ("Warning: Can't write file '" + converted + "': its folder '" +
+                          fs::canonical(c.outside).string() +
+                          "' lies outside the data folder '" + fs::canonical("Data").string() +
+                          "'; the meshes imported from '" + model + "' are used\n",
+                      output);
+            EXPECT_EQ(std::vector<std::string>{std::string(c.outside) + "/Box.x"},
+                      FilesUnder(c.outside));
+        }
+        else
+        {
+            EXPECT_EQ("Converting '" + model + "' to '" + converted + "'\n", output);
+            EXPECT_TRUE(fs::is_regular_file(real / "Box.3d"));
+        }
     }
 }
 
