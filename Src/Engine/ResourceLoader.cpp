@@ -7,6 +7,7 @@
 #include <SDL_error.h>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace
@@ -31,6 +32,10 @@ void RunLoad(ResourceLoader::LoadRequest& request)
     try
     {
         request.resource->Load();
+    }
+    catch (const std::bad_alloc&)
+    {
+        Fail(request, Error("Can't load '", request.resource->GetPath(), "': memory ran out"));
     }
     catch (const std::exception& e)
     {

@@ -51,7 +51,8 @@ public:
     // Main thread: finishes every completed load in order and marks it ready;
     // at the first failed load it marks the resource failed and throws Error
     // with the load's message, leaving the results behind it for the next
-    // call. The loader thread printed the failure when the load threw.
+    // call. The loader thread printed the failure when the load threw; an
+    // allocation that failed is "Can't load '<path>': memory ran out".
     void ProcessResults();
 
     // Drops the loads that wait for the thread. Their resources are no longer

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace
@@ -157,19 +158,38 @@ TEST_F(ResourceLoaderTest, EachFrameThrowsTheNextFailure)
     EXPECT_EQ(0, failing->finishes);
 }
 
+// A load that throws no standard exception, or whose allocation fails (which
+// says that memory ran out), fails naming its file, and the thread goes on.
 TEST_F(ResourceLoaderTest, ALoadThatThrowsAnythingElseFailsAndTheThreadGoesOn)
 {
-    DataStore store(&parent);
-    AddFake(store, "Data/odd.png")->throwsInt = true;
-    FakeResource* next = AddFake(store, "Data/next.png");
-    testing::internal::CaptureStdout();
-    store.GetResource("Data/odd.png", true);
-    store.GetResource("Data/next.png", true);
-    const std::string error =
-        ErrorOf([&] { ProcessUntil(store, [&] { return next->IsReady(); }); });
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ("Unknown exception while loading 'Data/odd.png'", error);
-    ASSERT_TRUE(ProcessUntil(store, [&] { return next->IsReady(); }));
+    const struct
+    {
+        const char* thrown;
+        std::function<void(FakeResource&)> arrange;
+        const char* error;
+    } cases[] = {
+        {"no exception", [](FakeResource& odd) { odd.throwsInt = true; },
+         "Unknown exception while loading 'Data/odd.png'"},
+        {"a failed allocation",
+         [](FakeResource& odd) { odd.duringLoad = [] { throw std::bad_alloc(); }; },
+         "Can't load 'Data/odd.png': memory ran out"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.thrown);
+        DataStore store(&parent);
+        c.arrange(*AddFake(store, "Data/odd.png"));
+        FakeResource* next = AddFake(store, "Data/next.png");
+        testing::internal::CaptureStdout();
+        store.GetResource("Data/odd.png", true);
+        store.GetResource("Data/next.png", true);
+        const std::string error =
+            ErrorOf([&] { ProcessUntil(store, [&] { return next->IsReady(); }); });
+        EXPECT_EQ(std::string("Error: ") + c.error + "\nTypeid: 'Error'\n",
+                  testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.error, error);
+        ASSERT_TRUE(ProcessUntil(store, [&] { return next->IsReady(); }));
+    }
 }
 
 // The thread waits for work from the store's construction to its end.
