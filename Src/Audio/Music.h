@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/BudgetCharge.h"
 #include "Engine/Resource.h"
 
 #include <SDL_mixer.h>
@@ -63,5 +64,7 @@ private:
     SDL_RWops* stream = nullptr;
     // What stream reads: the music as the game converted it.
     std::vector<unsigned char> encoded;
+    // What encoded holds.
+    BudgetCharge charge;
     double loopPosition = 0.0;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -63,9 +64,14 @@ void Sample::Load()
     if (!DecodeSound(stream.get(), SoundUse::Sample, feed))
         throw Error("Unknown sample format: ", path);
     converter.Finish();
-    chunk = MakeChunk(pcm.GetSamples());
+    const std::vector<std::int16_t>& samples = pcm.GetSamples();
+    charge.Set(path, samples.size() * sizeof samples[0]);
+    chunk = MakeChunk(samples);
     if (!chunk)
-        throw Error("Unknown sample format: ", path);
+    {
+        charge.Set(path, 0);
+        throw std::bad_alloc();
+    }
 }
 
 // SDL_mixer keeps the channel count of a closed mixer, but not its channels.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/BudgetCharge.h"
 #include "Engine/Resource.h"
 
 #include <SDL_mixer.h>
@@ -31,4 +32,6 @@ private:
     bool PlaysOn(int channel) const;
 
     Mix_Chunk* chunk = nullptr;
+    // What the chunk holds.
+    BudgetCharge charge;
 };

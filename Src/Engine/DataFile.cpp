@@ -348,6 +348,13 @@ SDL_RWops* OpenRW(const std::string& name)
     return stream;
 }
 
+std::size_t HeldBytes(const SDL_RWops* stream)
+{
+    if (stream->close != FreeMemRW)
+        return 0;
+    return static_cast<std::size_t>(stream->hidden.mem.stop - stream->hidden.mem.base);
+}
+
 char* ReadFromDisk(const char* name, std::size_t* size)
 {
     if (!IsFileOnDisk(name))

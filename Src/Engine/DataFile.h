@@ -57,6 +57,10 @@ char* ReadFile(const std::string& name, std::size_t* size);
 // archive entry that cannot be read, or "Can't make RW from memory!".
 SDL_RWops* OpenRW(const std::string& name);
 
+// The bytes that a stream of OpenRW holds in memory: an archive entry's size,
+// 0 for a file read from the disk.
+std::size_t HeldBytes(const SDL_RWops* stream);
+
 // The two sources of ReadFile: a buffer as ReadFile returns it, or null when
 // the file is not there (or, on disk, cannot be read whole). Both take the
 // name as DataPath writes it, which ReadFile and OpenRW make of the name

@@ -105,6 +105,7 @@ void CubeMap::LoadStrip(const std::string& file)
         SDL_UpperBlit(strip.get(), &square, face.get(), nullptr);
         surfaces[i] = std::move(face);
     }
+    ChargeSurfaces(file);
 }
 
 void CubeMap::ReadAxisImages(const TiXmlElement* element, const std::string& directory)
@@ -116,7 +117,10 @@ void CubeMap::ReadAxisImages(const TiXmlElement* element, const std::string& dir
         const std::string file = XmlRequirePath(child, "file", directory);
         const int face = FaceIndex(XmlLowerTag(child));
         if (face >= 0)
+        {
             surfaces[face] = LoadSurface(file, true);
+            ChargeSurfaces(file);
+        }
     }
 }
 

@@ -69,6 +69,7 @@ void TTFFont::Load()
         return;
     ReadDefinition("TTFFont", true);
     stream.reset(OpenRW(path));
+    charge.Set(path, HeldBytes(stream.get()));
     const ScopedLock lock(FaceMutex());
     font = TTF_OpenFontRW(stream.get(), 0, size);
     if (!font)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/BudgetCharge.h"
 #include "Graphics/Font.h"
 
 #include <GL/gl.h>
@@ -55,5 +56,7 @@ private:
     // SDL_ttf reads the font from the stream for as long as it is open.
     std::unique_ptr<SDL_RWops, StreamCloser> stream;
     TTF_Font* font = nullptr;
+    // A font from the archive is held whole.
+    BudgetCharge charge;
     int size = 16;
 };

@@ -260,6 +260,7 @@ void Texture::Load()
     ReadDefinition("Texture", true);
     surfaces.clear();
     surfaces.push_back(LoadSurface(path, true, &rescaled));
+    ChargeSurfaces(path);
     if (GetExtension(path) == "bmp")
         scaleV = -1.0f;
     width = surfaces[0]->w;
@@ -410,6 +411,18 @@ bool Texture::HasTextureMatrix() const
     return rotation != 0.0f || scaleU != 1.0f || scaleV != 1.0f;
 }
 
+namespace
+{
+
+// What OpenGL keeps of an uploaded surface: drivers hold four bytes a pixel
+// whatever the format.
+std::size_t UploadedBytes(const SDL_Surface& surface)
+{
+    return static_cast<std::size_t>(surface.w) * surface.h * 4;
+}
+
+} // namespace
+
 void Texture::UploadSurfaces(GLenum target, std::initializer_list<Parameter> parameters,
                              const GLenum* surfaceTargets, int internalFormat)
 {
@@ -419,7 +432,31 @@ void Texture::UploadSurfaces(GLenum target, std::initializer_list<Parameter> par
     glBindTexture(target, textureId);
     for (const Parameter& parameter : parameters)
         glTexParameteri(target, parameter.name, parameter.value);
+    std::size_t uploaded = 0;
     for (std::size_t i = 0; i < surfaces.size(); ++i)
+    {
         UploadSurface(surfaces[i].get(), surfaceTargets[i], internalFormat);
+        uploaded += UploadedBytes(*surfaces[i]);
+    }
     surfaces.clear();
+    charge.Set(path, uploaded);
+}
+
+void Texture::ChargeSurfaces(const std::string& name)
+{
+    std::size_t bytes = 0;
+    for (const SurfacePtr& surface : surfaces)
+    {
+        if (surface)
+            bytes += static_cast<std::size_t>(surface->pitch) * surface->h + UploadedBytes(*surface);
+    }
+    try
+    {
+        charge.Set(name, bytes);
+    }
+    catch (const std::exception&)
+    {
+        surfaces.clear();
+        throw;
+    }
 }

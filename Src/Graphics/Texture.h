@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/BudgetCharge.h"
 #include "Engine/Resource.h"
 #include "Graphics/Surface.h"
 
@@ -95,6 +96,13 @@ protected:
     void UploadSurfaces(GLenum target, std::initializer_list<Parameter> parameters,
                         const GLenum* surfaceTargets, int internalFormat);
 
+    // Charges the budget of resources with what the decoded surfaces hold,
+    // and their upload will, once they are decoded, the file's name given
+    // for a refusal; a refusal frees them.
+    void ChargeSurfaces(const std::string& name);
+
     // Decoded by Load and freed by Finish (or with the texture).
     std::vector<SurfacePtr> surfaces;
+    // The surfaces and their uploaded copy, then the copy alone.
+    BudgetCharge charge;
 };

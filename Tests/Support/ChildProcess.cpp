@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -118,6 +119,22 @@ bool ChildProcess::HasExited()
     if (status < 0)
         Reap(WNOHANG);
     return status >= 0;
+}
+
+long long ChildProcess::ResidentMemory() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word)
+    {
+        if (word == "VmRSS:")
+        {
+            long long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
 }
 
 void ChildProcess::Signal(int signal)

@@ -43,6 +43,10 @@ public:
     // when it started the program, so keep that small.
     long long PeakMemory() const { return peakMemory; }
 
+    // The memory the process holds now (its resident set, in bytes); 0 once
+    // it has gone.
+    long long ResidentMemory() const;
+
     void Signal(int signal);
 
     // Everything written so far.

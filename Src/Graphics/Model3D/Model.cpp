@@ -4,6 +4,7 @@
 #include "Engine/Matrix.h"
 #include "Engine/Xml.h"
 #include "Graphics/Model3D/ModelLoader.h"
+#include "Graphics/Model3D/ShadowMesh.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,6 +18,28 @@ float RequireFloat(const TiXmlElement* element, const char* name)
     float value = 0.0f;
     XmlRequireFloat(element, name, value);
     return value;
+}
+
+template <class Item>
+std::size_t BytesOf(const std::vector<Item>& items)
+{
+    return items.capacity() * sizeof(Item);
+}
+
+// The arrays of the meshes, which hold nearly all that a model holds.
+std::size_t BytesOf(const Model3D::MeshList& meshes)
+{
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<Model3D::Mesh>& mesh : meshes)
+    {
+        bytes += BytesOf(mesh->positions) + BytesOf(mesh->texCoords) + BytesOf(mesh->normals);
+        for (const std::unique_ptr<Model3D::SubMesh>& subMesh : mesh->subMeshes)
+            bytes += BytesOf(subMesh->indices);
+        if (const Model3D::ShadowMesh* const shadow = mesh->shadowMesh.get())
+            bytes += BytesOf(shadow->indices) + BytesOf(shadow->edges) + BytesOf(shadow->faces) +
+                     BytesOf(shadow->volume.GetVertices());
+    }
+    return bytes;
 }
 
 } // namespace
@@ -41,7 +64,10 @@ void Model::Load()
 {
     if (IsReady())
         return;
-    Model3D::ModelLoader(store, path).Load(meshes);
+    Model3D::MeshList loaded;
+    Model3D::ModelLoader(store, path).Load(loaded);
+    charge.Set(path, BytesOf(loaded));
+    meshes = std::move(loaded);
     ReadDefinition("3DModel", true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/BudgetCharge.h"
 #include "Engine/Resource.h"
 #include "Graphics/Model3D/Mesh.h"
 
@@ -43,4 +44,6 @@ private:
 
     DataStore* const store;
     Model3D::MeshList meshes;
+    // What the meshes hold.
+    BudgetCharge charge;
 };

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -15,23 +14,6 @@ const long long Gigabyte = 1ll << 30;
 // More than the battle takes beside its model, and less than the smallest
 // import of these tests takes while it runs.
 const long long ImportMemory = 100ll << 20;
-
-// The resident memory of the process, in bytes; 0 once it has gone.
-long long ResidentMemory(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word)
-    {
-        if (word == "VmRSS:")
-        {
-            long long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
-}
 
 // A ".x" file of one mesh in the frame Cruiser, of one triangle for each
 // three vertices in turn and one normal: first the scattered vertices, spread
@@ -80,7 +62,7 @@ protected:
         WriteTextFile("Data/Models/Cruiser.x", model);
         Start();
         const Screenshot menu = WaitForMenu();
-        menuMemory = ResidentMemory(zev->Pid());
+        menuMemory = zev->ResidentMemory();
         Click(Battle, menu);
     }
 
@@ -91,7 +73,7 @@ protected:
         const bool importing = PollUntil(Deadline(ZevTimeout),
                                          [this]
                                          {
-                                             return ResidentMemory(zev->Pid()) > menuMemory + ImportMemory ||
+                                             return zev->ResidentMemory() > menuMemory + ImportMemory ||
                                                     zev->Output().find("Cruiser.x'") != std::string::npos;
                                          });
         ASSERT_TRUE(importing) << zev->Output();
