@@ -3,6 +3,7 @@
 #include "Support/Images.h"
 #include "Support/Sounds.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -15,6 +16,14 @@ namespace
 namespace fs = std::filesystem;
 
 const long long Gigabyte = 1ll << 30;
+
+// Every file is decoded before it is refused: the fifty samples take a
+// minute and a half in a sanitizer build.
+#ifdef ZEV_SANITIZED
+constexpr std::chrono::minutes LoadTimeout(4);
+#else
+constexpr std::chrono::minutes LoadTimeout = ZevTimeout;
+#endif
 
 // The menu with many large resources of hostile data, each small on disk:
 // together they would take the game past a gigabyte. The files are named
@@ -47,13 +56,13 @@ protected:
     {
         Start();
         const std::string last = "Data/" + Folder(file) + Stem(file) + std::to_string(count);
-        const bool ended = PollUntil(Deadline(ZevTimeout),
+        const bool settled = PollUntil(Deadline(LoadTimeout),
                                      [&]
                                      {
                                          return zev->Output().find("'" + last) != std::string::npos ||
                                                 zev->ResidentMemory() > Gigabyte || zev->HasExited();
                                      });
-        EXPECT_TRUE(ended) << zev->Output();
+        EXPECT_TRUE(settled) << zev->Output();
         WaitForMenu();
         ExpectCleanEndOnSigterm(*zev);
         EXPECT_LT(zev->PeakMemory(), Gigabyte);
