@@ -283,7 +283,8 @@ namespace
 std::filesystem::path RealPath(const std::string& folder)
 {
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    const std::filesystem::path real =
+        std::filesystem::canonical(folder.empty() ? "." : folder, error);
     if (error)
         throw Error(error.message());
     return real;
@@ -297,7 +298,8 @@ std::string WritableDataFolder(const std::string& name)
     const std::filesystem::path data = RealPath(DataFolder());
     // Component by component: /data2 does not lie inside /data.
     if (std::mismatch(data.begin(), data.end(), folder.begin(), folder.end()).first != data.end())
-        throw Error("its folder '", folder.string(), "' lies outside the data folder '", data.string(), "'");
+        throw Error("its folder '", folder.string(), "' lies outside the data folder '",
+                    data.string(), "'");
     return folder.string();
 }
 

@@ -448,7 +448,8 @@ void Texture::ChargeSurfaces(const std::string& name)
     for (const SurfacePtr& surface : surfaces)
     {
         if (surface)
-            bytes += static_cast<std::size_t>(surface->pitch) * surface->h + UploadedBytes(*surface);
+            bytes +=
+                static_cast<std::size_t>(surface->pitch) * surface->h + UploadedBytes(*surface);
     }
     try
     {

@@ -32,7 +32,8 @@ struct Kind
 // it is, a piece of music as a FLAC stream.
 const Kind Kinds[] = {
     {"sample", [] { return std::make_unique<Sample>("Sound.wav"); },
-     [](const Resource& sample) { return dynamic_cast<const Sample&>(sample).GetChunk() != nullptr; },
+     [](const Resource& sample)
+     { return dynamic_cast<const Sample&>(sample).GetChunk() != nullptr; },
      SoundFrequency * 4},
     {"music", [] { return std::make_unique<Music>("Sound.wav"); },
      [](const Resource& music) { return dynamic_cast<const Music&>(music).IsLoaded(); }, 0},

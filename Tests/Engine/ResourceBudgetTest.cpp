@@ -27,13 +27,16 @@ TEST(ResourceBudgetTest, ACountPastTheLimitIsRefusedNamingTheFileItsSizeAndTheBu
          "Can't load 'Data/b.ogg': its 4.0 MB decoded would take what resources hold past their "
          "budget of 10.0 MB (6.5 MB held)"},
         {"Data/c.wav", 3 * Megabyte + Megabyte / 2, ""}, // up to the limit exactly
-        {"Data/d.3d", 3072, "Can't load 'Data/d.3d': its 3.0 kB decoded would take what "
-                            "resources hold past their budget of 10.0 MB (10.0 MB held)"},
-        {"Data/f.wav", 12, "Can't load 'Data/f.wav': its 12 bytes decoded would take what "
-                           "resources hold past their budget of 10.0 MB (10.0 MB held)"},
-        {"Data/e.png", SIZE_MAX, "Can't load 'Data/e.png': its 17592186044416.0 MB decoded would "
-                                 "take what resources hold past their budget of 10.0 MB (10.0 MB "
-                                 "held)"},
+        {"Data/d.3d", 3072,
+         "Can't load 'Data/d.3d': its 3.0 kB decoded would take what "
+         "resources hold past their budget of 10.0 MB (10.0 MB held)"},
+        {"Data/f.wav", 12,
+         "Can't load 'Data/f.wav': its 12 bytes decoded would take what "
+         "resources hold past their budget of 10.0 MB (10.0 MB held)"},
+        {"Data/e.png", SIZE_MAX,
+         "Can't load 'Data/e.png': its 17592186044416.0 MB decoded would "
+         "take what resources hold past their budget of 10.0 MB (10.0 MB "
+         "held)"},
     };
     for (const auto& step : steps)
     {

@@ -56,12 +56,13 @@ protected:
     {
         Start();
         const std::string last = "Data/" + Folder(file) + Stem(file) + std::to_string(count);
-        const bool settled = PollUntil(Deadline(LoadTimeout),
-                                     [&]
-                                     {
-                                         return zev->Output().find("'" + last) != std::string::npos ||
-                                                zev->ResidentMemory() > Gigabyte || zev->HasExited();
-                                     });
+        const bool settled =
+            PollUntil(Deadline(LoadTimeout),
+                      [&]
+                      {
+                          return zev->Output().find("'" + last) != std::string::npos ||
+                                 zev->ResidentMemory() > Gigabyte || zev->HasExited();
+                      });
         EXPECT_TRUE(settled) << zev->Output();
         WaitForMenu();
         ExpectCleanEndOnSigterm(*zev);

@@ -44,8 +44,8 @@ std::vector<Kind> Kinds()
     { return std::make_unique<Texture>(path); };
     return {
         // 5x4 rescaled to 8x4, three bytes a pixel; uploaded at four.
-        {"texture", "Plain.bmp", "Plain.bmp", [] { WriteSolidBmp("Plain.bmp", 5, 4, 0x204060); }, texture,
-         8 * 4 * 3 + 8 * 4 * 4, 8 * 4 * 4},
+        {"texture", "Plain.bmp", "Plain.bmp", [] { WriteSolidBmp("Plain.bmp", 5, 4, 0x204060); },
+         texture, 8 * 4 * 3 + 8 * 4 * 4, 8 * 4 * 4},
         {"cube map", "Sky.xml", "Strip.bmp",
          []
          {
@@ -66,8 +66,7 @@ std::vector<Kind> Kinds()
                                         "Sans.ttf");
              MoveIntoArchive({"Sans.ttf"});
          },
-         [](DataStore&, const std::string& path) { return std::make_unique<TTFFont>(path); },
-         0, 0},
+         [](DataStore&, const std::string& path) { return std::make_unique<TTFFont>(path); }, 0, 0},
     };
 }
 
@@ -123,10 +122,12 @@ TEST_F(ResourceChargeGlTest, EachKindPastTheBudgetIsRefusedAndTheLoadedStay)
             [&]
             {
                 store.GetResource(kind.path, true);
-                error = ErrorOf([&] { ProcessUntil(store, [&] { return resource->HasFailed(); }); });
+                error =
+                    ErrorOf([&] { ProcessUntil(store, [&] { return resource->HasFailed(); }); });
             });
         // A cube map's descriptor file names itself before.
-        EXPECT_NE(std::string::npos, error.find(std::string("Can't load '") + kind.decoded + "': its "))
+        EXPECT_NE(std::string::npos,
+                  error.find(std::string("Can't load '") + kind.decoded + "': its "))
             << error;
         EXPECT_NE(std::string::npos,
                   error.find(" decoded would take what resources hold past their budget of "

@@ -53,10 +53,11 @@ public:
     // Writes the meshes as the model file beside the source: its path up to
     // the last "." followed by "3d", in a folder whose real path lies inside
     // the data folder's (a link may lead the read out of it, never the
-    // write). A file already there is never overwritten. The file is written under another name and renamed into
-    // place once whole, and only then is "Converting" printed; a model that
-    // could not be read back, or a failed write, leaves no file behind and
-    // throws "Can't write file '<target>': " and the reason.
+    // write). A file already there is never overwritten. The file is written
+    // under another name and renamed into place once whole, and only then is
+    // "Converting" printed; a model that could not be read back, or a failed
+    // write, leaves no file behind and throws "Can't write file '<target>': "
+    // and the reason.
     void Convert(const MeshList& meshes) const;
 
 protected:

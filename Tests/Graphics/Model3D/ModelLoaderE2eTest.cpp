@@ -70,12 +70,13 @@ protected:
     // (with the model refused or used), and expects a clean end.
     void ExpectCleanEndOnSigtermDuringTheImport()
     {
-        const bool importing = PollUntil(Deadline(ZevTimeout),
-                                         [this]
-                                         {
-                                             return zev->ResidentMemory() > menuMemory + ImportMemory ||
-                                                    zev->Output().find("Cruiser.x'") != std::string::npos;
-                                         });
+        const bool importing =
+            PollUntil(Deadline(ZevTimeout),
+                      [this]
+                      {
+                          return zev->ResidentMemory() > menuMemory + ImportMemory ||
+                                 zev->Output().find("Cruiser.x'") != std::string::npos;
+                      });
         ASSERT_TRUE(importing) << zev->Output();
         ExpectCleanEndOnSigterm(*zev);
         EXPECT_EQ(0, Occurrences(zev->Output(), "Killing loader thread")) << zev->Output();
@@ -148,7 +149,8 @@ TEST_F(ModelLoaderE2eTest, TheBattleWritesNoModelFileThroughALinkOutOfTheDataFol
     EXPECT_NE(std::string::npos,
               zev->Output().find("Warning: Can't write file 'Data/Ext/Cruiser.3d': its folder '" +
                                  fs::canonical("Outside").string() +
-                                 "' lies outside the data folder '" + fs::canonical("Data").string() +
+                                 "' lies outside the data folder '" +
+                                 fs::canonical("Data").string() +
                                  "'; the meshes imported from 'Data/Ext/Cruiser.x' are used"))
         << zev->Output();
     EXPECT_EQ(2, std::distance(fs::directory_iterator("Outside"), fs::directory_iterator()));

@@ -414,8 +414,7 @@ TEST_F(ModelLoaderTest, AModelFileIsWrittenThroughALinkOnlyInsideTheDataFolder)
     };
     const Case cases[] = {
         {"a link to a folder beside the data folder", "Data/Ext", "../Outside", "Outside"},
-        {"a link whose target begins with the data folder's name", "Data/Ext", "../Data2",
-         "Data2"},
+        {"a link whose target begins with the data folder's name", "Data/Ext", "../Data2", "Data2"},
         {"an absolute link, deeper in the data folder", "Data/Models/Far", "", "Outside"},
         {"a link inside the data folder", "Data/Ext", "Models", nullptr},
         {"the data folder itself a link", "Data", "Real/Data", nullptr},
@@ -444,9 +443,9 @@ TEST_F(ModelLoaderTest, AModelFileIsWrittenThroughALinkOnlyInsideTheDataFolder)
         if (c.outside)
         {
             EXPECT_EQ("Warning: Can't write file '" + converted + "': its folder '" +
-                          fs::canonical(c.outside).string() +
-                          "' lies outside the data folder '" + fs::canonical("Data").string() +
-                          "'; the meshes imported from '" + model + "' are used\n",
+                          fs::canonical(c.outside).string() + "' lies outside the data folder '" +
+                          fs::canonical("Data").string() + "'; the meshes imported from '" + model +
+                          "' are used\n",
                       output);
             EXPECT_EQ(std::vector<std::string>{std::string(c.outside) + "/Box.x"},
                       FilesUnder(c.outside));
