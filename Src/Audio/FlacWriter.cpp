@@ -38,13 +38,19 @@ void FlacWriter::Write(const std::int16_t* samples, std::size_t count)
 {
     frames += count;
     if (frames > maxFrames)
-        Refuse("it plays longer than " + std::to_string(MaxSeconds) + " s, the most for music");
+        RefuseLength();
     wide.assign(samples, samples + count * Channels);
     if (!FLAC__stream_encoder_process_interleaved(encoder, wide.data(),
                                                   static_cast<uint32_t>(count)))
         Refuse(full ? "its stream takes more than " + std::to_string(MaxBytes >> 20) +
                           " MB, the most for music"
                     : "the FLAC encoder failed");
+}
+
+void FlacWriter::Expect(double count)
+{
+    if (count > static_cast<double>(maxFrames))
+        RefuseLength();
 }
 
 std::vector<unsigned char> FlacWriter::Finish()
@@ -92,4 +98,9 @@ FLAC__StreamEncoderTellStatus FlacWriter::OnTell(const FLAC__StreamEncoder* /*en
 void FlacWriter::Refuse(const std::string& problem) const
 {
     throw Error("Can't play '", path, "': ", problem);
+}
+
+void FlacWriter::RefuseLength() const
+{
+    Refuse("it plays longer than " + std::to_string(MaxSeconds) + " s, the most for music");
 }

@@ -65,7 +65,7 @@ void Sample::Load()
     converter.Finish();
     chunk = MakeChunk(pcm.GetSamples());
     if (!chunk)
-        throw Error("Unknown sample format: ", path);
+        feed.RefuseOutOfMemory();
 }
 
 // SDL_mixer keeps the channel count of a closed mixer, but not its channels.

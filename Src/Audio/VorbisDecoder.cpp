@@ -40,7 +40,7 @@ const ov_callbacks Callbacks = {Read, nullptr, nullptr, nullptr};
 } // namespace
 
 // A chained file may change its channels and rate from link to link; each
-// block tells the feed its own.
+// block tells the feed its own, and the feed learns where a link begins.
 bool DecodeVorbis(SDL_RWops* stream, SoundFeed& feed)
 {
     OggVorbis_File file;
@@ -59,7 +59,7 @@ bool DecodeVorbis(SDL_RWops* stream, SoundFeed& feed)
         OggVorbis_File& file;
         ~Closer() { ov_clear(&file); }
     } closer{file};
-    for (;;)
+    for (int lastLink = 0;;)
     {
         float** channels = nullptr;
         int link = 0;
@@ -68,8 +68,11 @@ bool DecodeVorbis(SDL_RWops* stream, SoundFeed& feed)
             continue;
         if (read <= 0)
             break;
+        if (link != lastLink)
+            feed.NextLink();
+        lastLink = link;
         const vorbis_info* const info = ov_info(&file, -1);
-        feed.DeliverPlanar(SoundFormat{info->channels, info->rate}, channels,
+        feed.DeliverPlanar(SoundFormat{info->channels, info->rate, ChannelOrder::Vorbis}, channels,
                            static_cast<std::size_t>(read));
     }
     SoundFeed::StopPoint();
