@@ -54,6 +54,8 @@ void SoundFeed::Interleave(const SoundFormat& format, std::size_t count, Convert
 
 void SoundFeed::Expect(double seconds)
 {
+    if (seconds <= 0)
+        return;
     expectedSeconds = seconds;
     if (begun)
         ToSink([&] { sink.Expect(seconds); });

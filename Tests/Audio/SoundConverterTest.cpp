@@ -199,27 +199,37 @@ TEST_F(SoundConverterTest, ASoundPastItsBoundIsRefusedBeforeItDecodes)
 {
     struct Case
     {
-        const char* file;
+        const char* file; // by its extension FLAC or Ogg Vorbis, of silence
         int rate;
+        int channels;
         double seconds;
         bool music;
         const char* error;
     };
+    const char* const musicError = "it plays longer than 1800 s, the most for music";
+    const char* const sampleError =
+        "it plays longer than 300 s, the most a sample may play at the mixer's rate and channels";
     const Case cases[] = {
-        {"long.flac", 48000, 30 * 60 + 10, true, "it plays longer than 1800 s, the most for music"},
-        {"sample.flac", 48000, 5 * 60 + 10, false,
-         "it plays longer than 300 s, the most a sample may play at the mixer's rate and "
-         "channels"},
+        {"long.flac", 48000, 2, 30 * 60 + 10, true, musicError},
+        {"long.ogg", 8000, 1, 30 * 60 + 10, true, musicError},
+        {"sample.flac", 48000, 2, 5 * 60 + 10, false, sampleError},
+        {"sample.ogg", 8000, 1, 5 * 60 + 10, false, sampleError},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        const std::string make =
-            "head -c " + std::to_string(static_cast<long long>(c.seconds * c.rate) * 4) +
-            " /dev/zero | flac -s -f -0 --lax -b 65535 --force-raw-format --endian=little "
-            "--sign=signed --channels=2 --bps=16 --sample-rate=" +
-            std::to_string(c.rate) + " -o " + c.file + " -";
-        ASSERT_EQ(0, std::system(make.c_str()));
+        const std::string raw = " -R " + std::to_string(c.rate) + " -C " +
+                                std::to_string(c.channels) + " -o " + c.file + " -";
+        const std::string encode =
+            std::string(c.file).find(".ogg") != std::string::npos
+                ? "oggenc -Q -r -B 16" + raw
+                : "flac -s -f -0 --lax -b 65535 --force-raw-format --endian=little "
+                  "--sign=signed --channels=" +
+                      std::to_string(c.channels) + " --bps=16 --sample-rate=" +
+                      std::to_string(c.rate) + " -o " + c.file + " -";
+        const long long bytes = static_cast<long long>(c.seconds * c.rate) * 2 * c.channels;
+        ASSERT_EQ(0, std::system(("head -c " + std::to_string(bytes) + " /dev/zero | " + encode)
+                                     .c_str()));
         for (const int mixerRate : {22050, 48000})
         {
             SCOPED_TRACE(mixerRate);
@@ -236,6 +246,10 @@ TEST_F(SoundConverterTest, ASoundPastItsBoundIsRefusedBeforeItDecodes)
             EXPECT_EQ(0u, feed.GetFrames());
         }
     }
+    // A piece within the bound plays whole.
+    WriteTone("tone.ogg", 44100, 2, 2);
+    Music music("tone.ogg");
+    EXPECT_EQ("no error", ErrorOf([&] { music.Load(); }));
 }
 
 // A decoded sound for which memory ran out was "Unknown sample format", or
