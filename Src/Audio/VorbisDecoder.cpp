@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ogg/ogg.h>
 #include <string>
-#include <vector>
 #include <vorbis/vorbisfile.h>
 
 namespace
@@ -56,16 +55,12 @@ struct Granules
 Granules FindGranules(SDL_RWops* stream, long long from, long serial)
 {
     Granules granules;
-    std::vector<char> bytes(LengthWindowBytes);
-    SDL_RWseek(stream, static_cast<int>(from), RW_SEEK_SET);
-    const int read = SDL_RWread(stream, bytes.data(), 1, LengthWindowBytes);
-    if (read <= 0)
-        return granules;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    char* const buffer = ogg_sync_buffer(&sync, read);
-    std::copy(bytes.begin(), bytes.begin() + read, buffer);
-    ogg_sync_wrote(&sync, read);
+    char* const buffer = ogg_sync_buffer(&sync, LengthWindowBytes);
+    SDL_RWseek(stream, static_cast<int>(from), RW_SEEK_SET);
+    const int read = buffer ? SDL_RWread(stream, buffer, 1, LengthWindowBytes) : 0;
+    ogg_sync_wrote(&sync, std::max(read, 0));
     ogg_page page;
     for (long skipped; (skipped = ogg_sync_pageseek(&sync, &page)) != 0;)
     {
