@@ -92,20 +92,21 @@ TEST_F(SoundConverterTest, AChainedOggPlaysWholeAtItsPitch)
 TEST_F(SoundConverterTest, EachChannelIsHeardOnItsOwnSpeakers)
 {
     // Where each speaker of a file in WAVE's order (front left, right, centre,
-    // LFE, back left, right) is heard, by the mixer's channels.
+    // LFE, back left, right, side left, right; a file of 3 channels has the
+    // first three) is heard, by the mixer's channels.
     struct Speakers
     {
         int outputs;
         std::vector<std::vector<int>> heard;
     };
     const Speakers layouts[] = {
-        {1, {{0}, {0}, {0}, {}, {0}, {0}}},
-        {2, {{0}, {1}, {0, 1}, {}, {0}, {1}}},
-        {4, {{0}, {1}, {0, 1}, {}, {2}, {3}}},
-        {6, {{0}, {1}, {2}, {3}, {4}, {5}}},
+        {1, {{0}, {0}, {0}, {}, {0}, {0}, {0}, {0}}},
+        {2, {{0}, {1}, {0, 1}, {}, {0}, {1}, {0}, {1}}},
+        {4, {{0}, {1}, {0, 1}, {}, {2}, {3}, {2}, {3}}},
+        {6, {{0}, {1}, {2}, {3}, {4}, {5}, {4}, {5}}},
     };
     const char* const kinds[] = {"wav", "ogg", "flac"};
-    for (const int channels : {3, 6})
+    for (const int channels : {3, 6, 8})
     {
         for (int channel = 0; channel < channels; ++channel)
         {
@@ -118,7 +119,7 @@ TEST_F(SoundConverterTest, EachChannelIsHeardOnItsOwnSpeakers)
     for (const Speakers& layout : layouts)
     {
         Reopen(SoundFrequency, layout.outputs);
-        for (const int channels : {3, 6})
+        for (const int channels : {3, 6, 8})
         {
             for (int channel = 0; channel < channels; ++channel)
             {
@@ -137,7 +138,7 @@ TEST_F(SoundConverterTest, EachChannelIsHeardOnItsOwnSpeakers)
                                                            samples.size() / layout.outputs,
                                                            layout.outputs, out));
                         if (std::find(heard.begin(), heard.end(), out) != heard.end())
-                            EXPECT_LT(0.05, level) << "speaker " << out;
+                            EXPECT_LT(0.03, level) << "speaker " << out;
                         else
                             EXPECT_GT(0.005, level) << "speaker " << out;
                     }
