@@ -47,10 +47,15 @@ void FlacWriter::Write(const std::int16_t* samples, std::size_t count)
                     : "the FLAC encoder failed");
 }
 
+// The stream takes at most a little more than its samples (a frame the
+// encoder cannot compress is written verbatim) and at most MaxBytes: held in
+// one piece from the start, it is never copied as it grows.
 void FlacWriter::Expect(double count)
 {
     if (count > static_cast<double>(maxFrames))
         RefuseLength();
+    const double most = count * Channels * sizeof(std::int16_t) * 1.01 + 65536;
+    bytes.reserve(most < static_cast<double>(MaxBytes) ? static_cast<std::size_t>(most) : MaxBytes);
 }
 
 std::vector<unsigned char> FlacWriter::Finish()
