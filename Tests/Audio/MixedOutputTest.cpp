@@ -168,7 +168,11 @@ TEST_F(MixedOutputTest, HighTonesKeepTheirLevelOrAreNotHeardAtAll)
     for (const double frequency : {10000.0, 12000.0})
     {
         SCOPED_TRACE(frequency);
-        WriteTone("high.wav", 44100, 2, seconds, frequency);
+        // Faded in and out, so that no click of its start and end is heard.
+        const std::string make = "sox -q -n -r 44100 -c 2 -b 16 high.wav synth " +
+                                 std::to_string(seconds) + " sine " + std::to_string(frequency) +
+                                 " vol " + std::to_string(level) + " fade h 0.05 0 0.05";
+        ASSERT_EQ(0, std::system(make.c_str()));
         Reopen(SoundFrequency, MixedChannels);
         Sample sample("high.wav");
         sample.Load();
@@ -177,8 +181,7 @@ TEST_F(MixedOutputTest, HighTonesKeepTheirLevelOrAreNotHeardAtAll)
         const std::vector<float> left =
             ChannelOf(mixed.data(), mixed.size() / MixedChannels, MixedChannels, 0);
         // Above the output's Nyquist frequency the tone would fold back to
-        // the rate less its frequency. (Only the clicks of its abrupt start
-        // and end are heard.)
+        // the rate less its frequency.
         if (frequency > SoundFrequency / 2)
         {
             EXPECT_GT(-80.0,
