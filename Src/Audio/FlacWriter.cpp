@@ -3,6 +3,7 @@
 #include "Engine/Error.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -42,9 +43,11 @@ void FlacWriter::Write(const std::int16_t* samples, std::size_t count)
     wide.assign(samples, samples + count * Channels);
     if (!FLAC__stream_encoder_process_interleaved(encoder, wide.data(),
                                                   static_cast<uint32_t>(count)))
-        Refuse(full ? "its stream takes more than " + std::to_string(MaxBytes >> 20) +
-                          " MB, the most for music"
-                    : "the FLAC encoder failed");
+        Refuse(failure == Failure::Full ? "its stream takes more than " +
+                                              std::to_string(MaxBytes >> 20) +
+                                              " MB, the most for music"
+               : failure == Failure::OutOfMemory ? SoundFeed::OutOfMemory
+                                                 : "the FLAC encoder failed");
 }
 
 // The stream takes at most a little more than its samples (a frame the
@@ -73,11 +76,20 @@ FLAC__StreamEncoderWriteStatus FlacWriter::OnWrite(const FLAC__StreamEncoder* /*
     FlacWriter& writer = *static_cast<FlacWriter*>(data);
     if (writer.position + count > MaxBytes)
     {
-        writer.full = true;
+        writer.failure = Failure::Full;
         return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
     }
-    if (writer.bytes.size() < writer.position + count)
-        writer.bytes.resize(writer.position + count);
+    // No exception may cross libFLAC.
+    try
+    {
+        if (writer.bytes.size() < writer.position + count)
+            writer.bytes.resize(writer.position + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        writer.failure = Failure::OutOfMemory;
+        return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+    }
     std::memcpy(writer.bytes.data() + writer.position, buffer, count);
     writer.position += count;
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;

@@ -47,6 +47,12 @@ private:
     std::vector<unsigned char> bytes;
     std::size_t position = 0;
     std::size_t frames = 0;
-    bool full = false;
+    enum class Failure
+    {
+        None,
+        Full,
+        OutOfMemory
+    };
+    Failure failure = Failure::None;
     std::vector<FLAC__int32> wide;
 };

@@ -43,8 +43,9 @@ std::vector<float> ResampleTone(long long inRate, long long outRate, double freq
     return out;
 }
 
-// Loads the sample with the address space ending a few megabytes past what
-// the process holds, prints the load's error and exits.
+// Loads the sample or music with the address space ending a few megabytes
+// past what the process holds, prints the load's error and exits.
+template <typename Kind>
 void LoadWithLittleMemoryLeft(const std::string& path)
 {
     long pages = 0;
@@ -55,8 +56,8 @@ void LoadWithLittleMemoryLeft(const std::string& path)
     const rlim_t bytes = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (6 << 20);
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
-    Sample sample(path);
-    std::fprintf(stderr, "%s\n", ErrorOf([&] { sample.Load(); }).c_str());
+    Kind sound(path);
+    std::fprintf(stderr, "%s\n", ErrorOf([&] { sound.Load(); }).c_str());
     std::_Exit(0);
 }
 
@@ -255,7 +256,7 @@ TEST_F(SoundConverterTest, ASoundPastItsBoundIsRefusedBeforeItDecodes)
 
 // A decoded sound for which memory ran out was "Unknown sample format", or
 // the allocator's own words. The load runs in a child whose address space
-// ends a few megabytes past what it holds; the sample needs more.
+// ends a few megabytes past what it holds; the sound needs more.
 TEST_F(SoundConverterTest, MemoryThatRunsOutIsSaid)
 {
 #ifdef ZEV_SANITIZED
@@ -263,7 +264,8 @@ TEST_F(SoundConverterTest, MemoryThatRunsOutIsSaid)
 #else
     WriteTone("long.flac", SoundFrequency, 2, 120);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(LoadWithLittleMemoryLeft("long.flac"), testing::ExitedWithCode(0),
-                "Can't play 'long.flac': memory ran out for its decoded sound");
+    const char* const error = "Can't play 'long.flac': memory ran out for its decoded sound";
+    EXPECT_EXIT(LoadWithLittleMemoryLeft<Sample>("long.flac"), testing::ExitedWithCode(0), error);
+    EXPECT_EXIT(LoadWithLittleMemoryLeft<Music>("long.flac"), testing::ExitedWithCode(0), error);
 #endif
 }
