@@ -3,7 +3,8 @@
 # Tests/Fuzz/<Target>/corpus: short tones as sox, flac, oggenc and lame write
 # them, in every kind of file each use takes, at rates from 8 to 192 kHz, of
 # 1 to 6 channels and of 8, 16 and 24 bits, compressed WAV, a FLAC behind an
-# ID3v2 tag and an MP3 with one. The same tools give the same files.
+# ID3v2 tag, an MP3 with one and a chained Ogg. The same tools give the same
+# files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 samples=Tests/Fuzz/Sample/corpus
@@ -53,6 +54,10 @@ flac --totally-silent -f -o "$samples/stereo-192k-24.flac" "$work/stereo-192k-24
 cp "$samples/stereo-16-22k.wav" "$samples/ms-adpcm-22k.wav" "$samples/stereo-16-44k.aiff" "$music/"
 oggenc -Q --serial 1 -o "$music/stereo-44k.ogg" "$work/stereo-44k.wav" 2>/dev/null
 oggenc -Q --serial 1 -o "$music/mono-8k.ogg" "$work/mono-8k.wav" 2>/dev/null
+# A chained Ogg whose second link has another rate and channel count.
+oggenc -Q --serial 2 -o "$work/mono-8k.ogg" "$work/mono-8k.wav" 2>/dev/null
+cat "$music/stereo-44k.ogg" "$work/mono-8k.ogg" > "$music/chained.ogg"
+cp "$music/chained.ogg" "$samples/"
 flac --totally-silent -f -o "$music/stereo-44k.flac" "$work/stereo-44k.wav"
 flac --totally-silent -f -o "$music/mono-8bit-22k.flac" "$work/mono-8bit-22k.wav"
 flac --totally-silent -f -o "$music/6ch-96k.flac" "$work/6ch-96k.wav"

@@ -2,7 +2,8 @@
 // load needs at its peak, beside decoding the same file alone: a three-minute
 // Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (16 minutes of 24 bits at
 // 96 kHz) and a FLAC of 250 MB of frame-header look-alikes behind 1.5 s of
-// sound. The files
+// sound; and the resampler, libsoxr, beside the windowed sinc it replaced, on
+// three minutes of stereo noise from 44.1 and 48 kHz to 22050 Hz. The files
 // are made in a temporary folder with sox and oggenc; each measure runs in a
 // process of its own, so that its peak is its own; its processor time is
 // given beside the wall time, which a busy machine stretches. Started from anywhere,
@@ -15,14 +16,18 @@
 #include "Audio/Music.h"
 #include "Audio/SoundDecoder.h"
 #include "Engine/DataFile.h"
+#include "Audio/Resampler.h"
 #include "Engine/Error.h"
+#include "SincResampler.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -115,6 +120,33 @@ std::string DecodeAlone(const std::string& path)
     return std::to_string(feed.GetFrames()) + " frames decoded";
 }
 
+// Three minutes of stereo noise at the rate, resampled to 22050 Hz in blocks
+// of 4096 frames as the converter does.
+template <typename Resampling>
+std::string Resample(int rate)
+{
+    const int channels = 2;
+    std::vector<float> noise(static_cast<std::size_t>(rate) * 180 * channels);
+    std::minstd_rand random(1);
+    std::uniform_real_distribution<float> level(-0.5f, 0.5f);
+    for (float& sample : noise)
+        sample = level(random);
+    const auto start = std::chrono::steady_clock::now();
+    Resampling resampler(channels, rate, 22050);
+    std::vector<float> out;
+    const std::size_t frames = noise.size() / channels;
+    for (std::size_t done = 0; done < frames; done += 4096)
+    {
+        out.clear();
+        resampler.Push(noise.data() + done * channels, std::min<std::size_t>(4096, frames - done),
+                       out);
+    }
+    resampler.Finish(out);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::to_string(seconds).substr(0, 5) + " s resampling";
+}
+
 std::string Load(const std::string& path, int rate)
 {
     CreateFileMutex();
@@ -163,6 +195,12 @@ int main(int argc, char** argv)
         const std::string link = "Data/" + std::filesystem::path(file).filename().string();
         std::filesystem::create_symlink(file, link);
         file = link;
+    }
+    for (const int rate : {44100, 48000})
+    {
+        std::printf("3 minutes of stereo noise at %d Hz to 22050 Hz\n", rate);
+        Measure("libsoxr", [&] { return Resample<Resampler>(rate); });
+        Measure("the former windowed sinc", [&] { return Resample<SincResampler>(rate); });
     }
     for (const std::string& path : files)
     {

@@ -41,7 +41,8 @@ FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder* /*decoder*/,
     try
     {
         const FLAC__FrameHeader& header = frame->header;
-        const SoundFormat format{static_cast<int>(header.channels), header.sample_rate};
+        const SoundFormat format{static_cast<int>(header.channels), header.sample_rate,
+                                 ChannelOrder::Wave};
         run.feed.DeliverPlanar(format, buffer, header.blocksize,
                                static_cast<int>(header.bits_per_sample));
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
@@ -50,6 +51,26 @@ FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder* /*decoder*/,
     {
         run.failure = std::current_exception();
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+}
+
+// The length the stream information gives, which the sink may refuse at
+// once; a stream of unknown length gives 0.
+void OnMetadata(const FLAC__StreamDecoder* /*decoder*/, const FLAC__StreamMetadata* metadata,
+                void* data)
+{
+    const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || info.total_samples == 0 ||
+        info.sample_rate == 0)
+        return;
+    FlacRun& run = *static_cast<FlacRun*>(data);
+    try
+    {
+        run.feed.Expect(static_cast<double>(info.total_samples) / info.sample_rate);
+    }
+    catch (...)
+    {
+        run.failure = std::current_exception();
     }
 }
 
@@ -73,10 +94,12 @@ bool DecodeFlac(SDL_RWops* stream, SoundFeed& feed)
         feed.Refuse("the FLAC decoder cannot start");
     FlacRun run{stream, feed, nullptr};
     if (FLAC__stream_decoder_init_stream(decoder.get(), Read, nullptr, nullptr, nullptr, nullptr,
-                                         Write, nullptr, OnError,
+                                         Write, OnMetadata, OnError,
                                          &run) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         feed.Refuse("the FLAC decoder cannot start");
-    FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+    FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+    if (!run.failure)
+        FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
     if (run.failure)
         std::rethrow_exception(run.failure);
     SoundFeed::StopPoint();

@@ -3,6 +3,7 @@
 #include "Engine/Error.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -38,13 +39,26 @@ void FlacWriter::Write(const std::int16_t* samples, std::size_t count)
 {
     frames += count;
     if (frames > maxFrames)
-        Refuse("it plays longer than " + std::to_string(MaxSeconds) + " s, the most for music");
+        RefuseLength();
     wide.assign(samples, samples + count * Channels);
     if (!FLAC__stream_encoder_process_interleaved(encoder, wide.data(),
                                                   static_cast<uint32_t>(count)))
-        Refuse(full ? "its stream takes more than " + std::to_string(MaxBytes >> 20) +
-                          " MB, the most for music"
-                    : "the FLAC encoder failed");
+        Refuse(failure == Failure::Full ? "its stream takes more than " +
+                                              std::to_string(MaxBytes >> 20) +
+                                              " MB, the most for music"
+               : failure == Failure::OutOfMemory ? SoundFeed::OutOfMemory
+                                                 : "the FLAC encoder failed");
+}
+
+// The stream takes at most a little more than its samples (a frame the
+// encoder cannot compress is written verbatim) and at most MaxBytes: held in
+// one piece from the start, it is never copied as it grows.
+void FlacWriter::Expect(double count)
+{
+    if (count > static_cast<double>(maxFrames))
+        RefuseLength();
+    const double most = count * Channels * sizeof(std::int16_t) * 1.01 + 65536;
+    bytes.reserve(most < static_cast<double>(MaxBytes) ? static_cast<std::size_t>(most) : MaxBytes);
 }
 
 std::vector<unsigned char> FlacWriter::Finish()
@@ -62,11 +76,20 @@ FLAC__StreamEncoderWriteStatus FlacWriter::OnWrite(const FLAC__StreamEncoder* /*
     FlacWriter& writer = *static_cast<FlacWriter*>(data);
     if (writer.position + count > MaxBytes)
     {
-        writer.full = true;
+        writer.failure = Failure::Full;
         return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
     }
-    if (writer.bytes.size() < writer.position + count)
-        writer.bytes.resize(writer.position + count);
+    // No exception may cross libFLAC.
+    try
+    {
+        if (writer.bytes.size() < writer.position + count)
+            writer.bytes.resize(writer.position + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        writer.failure = Failure::OutOfMemory;
+        return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+    }
     std::memcpy(writer.bytes.data() + writer.position, buffer, count);
     writer.position += count;
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
@@ -92,4 +115,9 @@ FLAC__StreamEncoderTellStatus FlacWriter::OnTell(const FLAC__StreamEncoder* /*en
 void FlacWriter::Refuse(const std::string& problem) const
 {
     throw Error("Can't play '", path, "': ", problem);
+}
+
+void FlacWriter::RefuseLength() const
+{
+    Refuse("it plays longer than " + std::to_string(MaxSeconds) + " s, the most for music");
 }

@@ -24,6 +24,7 @@ public:
     FlacWriter& operator=(const FlacWriter&) = delete;
 
     void Write(const std::int16_t* samples, std::size_t frames) override;
+    void Expect(double frames) override;
     // Ends the stream, its stream information written back, and hands it over.
     std::vector<unsigned char> Finish();
 
@@ -38,6 +39,7 @@ private:
     static FLAC__StreamEncoderTellStatus OnTell(const FLAC__StreamEncoder* encoder,
                                                 FLAC__uint64* offset, void* data);
     [[noreturn]] void Refuse(const std::string& problem) const;
+    [[noreturn]] void RefuseLength() const;
 
     const std::string path;
     const std::size_t maxFrames;
@@ -45,6 +47,12 @@ private:
     std::vector<unsigned char> bytes;
     std::size_t position = 0;
     std::size_t frames = 0;
-    bool full = false;
+    enum class Failure
+    {
+        None,
+        Full,
+        OutOfMemory
+    };
+    Failure failure = Failure::None;
     std::vector<FLAC__int32> wide;
 };

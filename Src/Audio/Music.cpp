@@ -87,6 +87,9 @@ std::vector<unsigned char> Music::Convert()
     converter.Finish();
     if (static_cast<double>(flac.GetFrames()) < ShortestSeconds * rate)
         feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
+    // The mixer cannot seek outside the piece; it loses a block instead.
+    if (loopPosition < 0 || loopPosition * rate >= static_cast<double>(flac.GetFrames()))
+        loopPosition = 0;
     return flac.Finish();
 }
 
@@ -165,7 +168,8 @@ void Music::OnMusicFinished()
     {
         Mix_RewindMusic();
         Mix_PlayMusic(currentMusic->music, 1);
-        Mix_SetMusicPosition(currentMusic->loopPosition);
+        if (currentMusic->loopPosition > 0)
+            Mix_SetMusicPosition(currentMusic->loopPosition);
     }
     else
     {

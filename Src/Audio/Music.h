@@ -12,8 +12,8 @@
 // rate and hands SDL_mixer that as a FLAC stream in memory, which stays open
 // as long as the music exists. One piece plays at a time: a piece asked to play while
 // another plays waits in a queue of one place until the other has faded out.
-// A piece that reaches its end starts again from its loop position, until it
-// is stopped or replaced. While the mixer is closed nothing loads or plays.
+// A piece that reaches its end starts again from its loop position (from its
+// start when the position lies outside it), until it is stopped or replaced. While the mixer is closed nothing loads or plays.
 //
 // SDL_mixer runs the finished hook on its audio thread, so the current and the
 // queued piece change only under SDL's audio lock.

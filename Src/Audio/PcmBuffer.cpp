@@ -15,8 +15,18 @@ PcmBuffer::PcmBuffer(const SoundFormat& format, const std::string& path)
 void PcmBuffer::Write(const std::int16_t* more, std::size_t frames)
 {
     if (samples.size() / channels + frames > maxFrames)
-        throw Error("Can't play '", path, "': it plays longer than ",
-                    std::to_string(maxFrames / rate),
-                    " s, the most a sample may play at the mixer's rate and channels");
+        RefuseLength();
     samples.insert(samples.end(), more, more + frames * channels);
+}
+
+void PcmBuffer::Expect(double frames)
+{
+    if (frames > static_cast<double>(maxFrames))
+        RefuseLength();
+}
+
+void PcmBuffer::RefuseLength() const
+{
+    throw Error("Can't play '", path, "': it plays longer than ", std::to_string(maxFrames / rate),
+                " s, the most a sample may play at the mixer's rate and channels");
 }

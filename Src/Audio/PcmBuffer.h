@@ -18,10 +18,13 @@ public:
     PcmBuffer(const SoundFormat& format, const std::string& path);
 
     void Write(const std::int16_t* samples, std::size_t frames) override;
+    void Expect(double frames) override;
 
     const std::vector<std::int16_t>& GetSamples() const { return samples; }
 
 private:
+    [[noreturn]] void RefuseLength() const;
+
     const int channels;
     const std::size_t rate;
     const std::size_t maxFrames;

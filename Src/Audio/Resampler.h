@@ -1,37 +1,34 @@
 #pragma once
 
 #include <cstddef>
+#include <soxr.h>
 #include <vector>
 
 // Changes the rate of a sound of interleaved float frames, as it streams by,
-// with a windowed sinc whose cut-off lies just below the lower of the two
-// Nyquist frequencies: a tone keeps its pitch and the sound its length, and
-// what the lower rate cannot hold is filtered out rather than folded back.
+// through libsoxr at its high quality: flat within 0.01 dB up to 0.91 of the
+// lower of the two Nyquist frequencies and more than 100 dB down from that
+// frequency on, so a tone keeps its pitch and level and what the lower rate
+// cannot hold is filtered out rather than folded back. The output starts with
+// the input: the filter's delay is taken out.
 class Resampler
 {
 public:
+    // Throws Error when libsoxr cannot start.
     Resampler(int channels, long long inRate, long long outRate);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
 
     // Appends to out the frames that the input so far decides.
     void Push(const float* frames, std::size_t count, std::vector<float>& out);
-    // Appends the rest, as if silence followed: in all ceil(input frames x
-    // outRate / inRate) frames.
+    // Appends the rest, as if the input ended here.
     void Finish(std::vector<float>& out);
 
 private:
-    void Produce(bool final, std::vector<float>& out);
-    void Weigh(double fraction, float* into) const;
+    // Null frames: the end of the input.
+    void Process(const float* frames, std::size_t count, std::vector<float>& out);
 
     const int channels;
-    const long long inRate;
-    const long long outRate;
-    const double cutoff;        // of the input's Nyquist frequency
-    const int halfWidth;        // input frames on each side of an output frame
-    std::vector<float> history; // input frames from historyStart on
-    long long historyStart = 0;
-    long long inFrames = 0;
-    long long nextOut = 0;
-    std::vector<float> sums;
-    std::vector<float> weights; // of the current output frame
-    std::vector<float> table;   // the weights of every phase, when few
+    const double ratio;
+    const soxr_t soxr;
 };

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace
 {
@@ -70,7 +69,7 @@ void Sample::Load()
     if (!chunk)
     {
         charge.Set(path, 0);
-        throw std::bad_alloc();
+        feed.RefuseOutOfMemory();
     }
 }
 

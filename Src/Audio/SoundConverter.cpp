@@ -6,34 +6,19 @@ SoundConverter::SoundConverter(const SoundFormat& output, PcmOutput& pcm) : outp
 {
 }
 
-void SoundConverter::Begin(const SoundFormat& format)
+void SoundConverter::Begin(const SoundFormat& input)
 {
-    input = format;
+    Finish();
+    map = std::make_unique<ChannelMap>(input, output.channels);
+    resampler.reset();
     if (input.rate != output.rate)
         resampler = std::make_unique<Resampler>(output.channels, input.rate, output.rate);
 }
 
 void SoundConverter::Write(const float* frames, std::size_t count)
 {
-    mapped.assign(count * output.channels, 0.0f);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const float* const in = frames + i * input.channels;
-        float* const out = &mapped[i * output.channels];
-        if (input.channels <= output.channels)
-        {
-            for (int channel = 0; channel < output.channels; ++channel)
-                out[channel] = in[channel % input.channels];
-            continue;
-        }
-        for (int channel = 0; channel < input.channels; ++channel)
-            out[channel % output.channels] += in[channel];
-        for (int channel = 0; channel < output.channels; ++channel)
-        {
-            const int sources = (input.channels - channel + output.channels - 1) / output.channels;
-            out[channel] /= static_cast<float>(sources);
-        }
-    }
+    mapped.resize(count * output.channels);
+    map->Apply(frames, count, mapped.data());
     if (!resampler)
     {
         Emit(mapped);
@@ -42,6 +27,11 @@ void SoundConverter::Write(const float* frames, std::size_t count)
     resampled.clear();
     resampler->Push(mapped.data(), count, resampled);
     Emit(resampled);
+}
+
+void SoundConverter::Expect(double seconds)
+{
+    pcm.Expect(seconds * static_cast<double>(output.rate));
 }
 
 void SoundConverter::Finish()

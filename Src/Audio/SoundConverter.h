@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/ChannelMap.h"
 #include "Audio/Resampler.h"
 #include "Audio/SoundFeed.h"
 
@@ -13,13 +14,15 @@ class PcmOutput
 public:
     virtual ~PcmOutput() = default;
     virtual void Write(const std::int16_t* samples, std::size_t frames) = 0;
+    // The frames the whole sound will take, when known before them.
+    virtual void Expect(double /*frames*/) {}
 };
 
 // Turns a decoded sound into 16-bit samples of the given channels and rate.
-// Channels are spread or mixed: one channel goes to all, more channels than
-// the output has are averaged into the output channel of their number modulo
-// the output's channels. A sound of the output's rate passes unchanged, others
-// go through the Resampler.
+// Its channels go to the output's speakers through a ChannelMap. A sound of
+// the output's rate passes unchanged, others go through the Resampler. Each
+// link of a chained sound whose format differs begins a conversion of its
+// own, after the end of the one before.
 class SoundConverter : public SoundSink
 {
 public:
@@ -27,6 +30,7 @@ public:
 
     void Begin(const SoundFormat& input) override;
     void Write(const float* frames, std::size_t count) override;
+    void Expect(double seconds) override;
     // The frames the resampler still holds.
     void Finish();
 
@@ -35,7 +39,7 @@ private:
 
     const SoundFormat output;
     PcmOutput& pcm;
-    SoundFormat input{0, 0};
+    std::unique_ptr<ChannelMap> map;
     std::unique_ptr<Resampler> resampler;
     std::vector<float> mapped;
     std::vector<float> resampled;

@@ -1,8 +1,12 @@
 #include "Audio/MixerTest.h"
 #include "Audio/Music.h"
 #include "Audio/Sample.h"
+#include "Support/Capture.h"
 #include "Support/FakeResource.h"
+#include "Support/SoundMeasures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,5 +120,80 @@ TEST_F(MixedOutputTest, SamplesAndMusicPlayAtTheirOwnPitch)
             music.reset();
             sample.reset();
         }
+    }
+}
+
+// The converter took channels as alternately left and right: the front right
+// of a 5.1 Ogg was heard on the left only. Each channel of a 5.1 file (front
+// left, right, centre, LFE, back left, right) is heard on its side: the centre
+// on both, the LFE on neither.
+TEST_F(MixedOutputTest, EachChannelOfA51FileIsHeardOnItsSide)
+{
+    const std::vector<std::vector<int>> sides = {{0}, {1}, {0, 1}, {}, {0}, {1}};
+    for (const char* kind : {"wav", "ogg", "flac"})
+    {
+        for (int channel = 0; channel < 6; ++channel)
+        {
+            const std::string name = "surround." + std::string(kind);
+            SCOPED_TRACE(name + ", channel " + std::to_string(channel));
+            WriteToneInChannel(name, SoundFrequency, 6, channel, 0.5);
+            Reopen(SoundFrequency, MixedChannels);
+            Sample sample(name);
+            ASSERT_EQ("no error", ErrorOf([&] { sample.Load(); }));
+            const std::vector<std::int16_t> mixed =
+                Record(SoundFrequency, 1.0, [&] { sample.Play(); });
+            for (int side = 0; side < MixedChannels; ++side)
+            {
+                const double level =
+                    Rms(ChannelOf(mixed.data(), mixed.size() / MixedChannels, MixedChannels, side),
+                        0, 1);
+                const std::vector<int>& heard = sides[channel];
+                if (std::find(heard.begin(), heard.end(), side) != heard.end())
+                    EXPECT_LT(0.03, level) << "side " << side;
+                else
+                    EXPECT_GT(0.003, level) << "side " << side;
+            }
+        }
+    }
+}
+
+// At the default 22050 Hz the former resampler took 5.2 dB off a 10 kHz tone
+// of a 44.1 kHz file and folded a 12 kHz one back to 10,050 Hz, 25 dB below
+// it. Now the first keeps its level within 1 dB, and the second does not fold
+// back above -80 dB.
+TEST_F(MixedOutputTest, HighTonesKeepTheirLevelOrAreNotHeardAtAll)
+{
+    const double seconds = 0.5;
+    const double level = 0.5; // the tone's amplitude
+    for (const double frequency : {10000.0, 12000.0})
+    {
+        SCOPED_TRACE(frequency);
+        // Faded in and out, so that no click of its start and end is heard.
+        const std::string make = "sox -q -n -r 44100 -c 2 -b 16 high.wav synth " +
+                                 std::to_string(seconds) + " sine " + std::to_string(frequency) +
+                                 " vol " + std::to_string(level) + " fade h 0.05 0 0.05";
+        ASSERT_EQ(0, std::system(make.c_str()));
+        Reopen(SoundFrequency, MixedChannels);
+        Sample sample("high.wav");
+        sample.Load();
+        const std::vector<std::int16_t> mixed =
+            Record(SoundFrequency, 2 * seconds, [&] { sample.Play(); });
+        const std::vector<float> left =
+            ChannelOf(mixed.data(), mixed.size() / MixedChannels, MixedChannels, 0);
+        // Above the output's Nyquist frequency the tone would fold back to
+        // the rate less its frequency.
+        if (frequency > SoundFrequency / 2)
+        {
+            EXPECT_GT(-80.0,
+                      Decibels(Amplitude(left, SoundFrequency, SoundFrequency - frequency, 0, 1) /
+                               level));
+            continue;
+        }
+        const ToneMeasure tone =
+            MeasureTone(mixed.data(), mixed.size() / MixedChannels, MixedChannels, SoundFrequency);
+        ASSERT_LE(0, tone.firstFrame);
+        const std::vector<float> heard(left.begin() + tone.firstFrame,
+                                       left.begin() + tone.lastFrame);
+        EXPECT_NEAR(0.0, Decibels(Amplitude(heard, SoundFrequency, frequency) / level), 1.0);
     }
 }

@@ -255,6 +255,30 @@ TEST_F(MusicTest, APieceRepeatsFromItsLoopPosition)
     }
 }
 
+// The mixer's FLAC decoder failed to seek outside the piece and lost the
+// first block of every repeat. A position past the end or before the start
+// repeats the piece from its start, whole.
+TEST_F(MusicTest, ALoopPositionOutsideThePieceRepeatsItWhole)
+{
+    const int introFrames = SoundFrequency / 4;
+    const int loopFrames = SoundFrequency * 5 / 4;
+    WriteWav("piece.wav", {{Intro, introFrames}, {Loop, loopFrames}});
+    for (const char* position : {"100", "-1", "0"})
+    {
+        SCOPED_TRACE(position);
+        WriteTextFile("piece.xml", std::string("<Music file=\"piece.wav\"><loop pos=\"") +
+                                       position + "\"/></Music>");
+        const std::unique_ptr<Music> piece = LoadMusic("piece.xml");
+        const MixListener heard({Intro, Loop});
+        piece->Play(100);
+        // The third start has been heard whole once the third loop part begins.
+        ASSERT_TRUE(PollUntil([&] { return heard.Order().size() >= 6; }));
+        EXPECT_EQ(3 * introFrames, heard.Frames(Intro));
+        EXPECT_LE(2 * loopFrames, heard.Frames(Loop));
+        piece->Stop();
+    }
+}
+
 TEST_F(MusicTest, PlayingWhileAnotherPlaysFadesItOutAndStartsTheSecondFromItsBeginning)
 {
     WritePieces();
