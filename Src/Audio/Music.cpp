@@ -61,7 +61,7 @@ void Music::Load()
     if (!Audio::IsOpen() || music)
         return;
     std::vector<unsigned char> flac = Convert();
-    charge.Set(path, flac.capacity());
+    charge.Set(path, flac.size());
     SDL_RWops* const source = SDL_RWFromConstMem(flac.data(), static_cast<int>(flac.size()));
     music = source ? Mix_LoadMUS_RW(source) : nullptr;
     if (!music)
