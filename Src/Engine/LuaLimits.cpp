@@ -3,6 +3,7 @@
 #include "Engine/EventDispatcher.h"
 #include "Platform/TerminationSignals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -11,6 +12,10 @@ namespace
 // Instructions between two looks at the clock: rare enough to cost nothing,
 // often enough that a stop comes at once.
 const int HookInstructions = 1000;
+
+// Every call counts too, as a native function that calls native functions
+// (table.sort with string.rep to compare) runs no instruction at all.
+const int HookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 
 // Asking SDL for a quit request pumps the window's events, so it is done
 // only this often.
@@ -65,7 +70,21 @@ LuaLimits& LuaLimits::Of(lua_State* L)
 void LuaLimits::Watch(lua_State* L)
 {
     mainState = L;
-    lua_sethook(L, Hook, LUA_MASKCOUNT, HookInstructions);
+    lua_sethook(L, Hook, HookMask, HookInstructions);
+}
+
+void LuaLimits::LetThrough(lua_CFunction handler)
+{
+    handlers.push_back(handler);
+}
+
+void LuaLimits::PassStop(lua_State* L, int status)
+{
+    if (status == 0 || !Of(L).Stopped())
+        return;
+    // No instruction of this thread runs before the error leaves it.
+    lua_sethook(L, Hook, HookMask, 1);
+    lua_error(L);
 }
 
 LuaLimits::Call::Call(lua_State* L, int args) : limits(Of(L))
@@ -85,10 +104,10 @@ void LuaLimits::Begin(lua_State* L, int args)
     {
         callName = AnyScript;
         named = false;
-        timedOut = false;
-        deadline = Clock::now() + callTime;
+        stopped = Verdict::GoOn;
+        deadline = Clock::now() + (quitting ? QuitGrace : callTime);
         // A stopped script leaves its thread's hook firing at every instruction.
-        lua_sethook(mainState, Hook, LUA_MASKCOUNT, HookInstructions);
+        lua_sethook(mainState, Hook, HookMask, HookInstructions);
     }
     // What is called may be no function: a table with a "__call" field runs a
     // script, and anything else fails at once. A native function that the
@@ -118,9 +137,23 @@ void LuaLimits::CollectGarbage()
     collecting = false;
 }
 
-void LuaLimits::Hook(lua_State* L, lua_Debug*)
+void LuaLimits::Hook(lua_State* L, lua_Debug* ar)
 {
-    CheckPoint(L);
+    LuaLimits& limits = Of(L);
+    const Verdict verdict = limits.Judge();
+    if (verdict != Verdict::GoOn && !(ar->event == LUA_HOOKCALL && limits.LetsThrough(L, ar)))
+        limits.Stop(L, verdict);
+}
+
+// Lua calls a message handler with the hooks on when the error came from no
+// hook, as when PassStop raises it again: stopped, it would fail with "error
+// in error handling".
+bool LuaLimits::LetsThrough(lua_State* L, lua_Debug* ar)
+{
+    lua_getinfo(L, "f", ar);
+    const lua_CFunction called = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return called && std::find(handlers.begin(), handlers.end(), called) != handlers.end();
 }
 
 void LuaLimits::CheckPoint(lua_State* L)
@@ -133,31 +166,32 @@ void LuaLimits::CheckPoint(lua_State* L)
 
 LuaLimits::Verdict LuaLimits::Judge()
 {
-    if (quitting)
-        return Verdict::Quitting;
+    if (stopped != Verdict::GoOn)
+        return stopped;
     const Clock::time_point now = Clock::now();
-    if (depth > 0 && (timedOut || now >= deadline))
-    {
-        timedOut = true;
-        return Verdict::TooLong;
-    }
-    if (now >= nextQuitCheck)
+    if (!quitting && now >= nextQuitCheck)
     {
         nextQuitCheck = now + QuitCheckInterval;
         quitting = Platform::TerminationRequested() || EventDispatcher::QuitRequested();
+        if (quitting)
+            deadline = std::min(deadline, now + QuitGrace);
     }
-    return quitting ? Verdict::Quitting : Verdict::GoOn;
+    if (quitting && (depth == 0 || now >= deadline))
+        stopped = Verdict::Quitting;
+    else if (depth > 0 && now >= deadline)
+        stopped = Verdict::TooLong;
+    return stopped;
 }
 
-// The script may catch the error, but every instruction it runs after that
-// fails again, so the error reaches the system.
+// The script may catch the error, but every instruction and call it runs after
+// that fails again, so the error reaches the system.
 void LuaLimits::Stop(lua_State* L, Verdict verdict)
 {
     const std::string message = verdict == Verdict::TooLong
                                     ? callName + " ran longer than " +
                                           std::to_string(callTime.count()) + " ms and was stopped"
                                     : callName + " was stopped: the game is quitting";
-    lua_sethook(L, Hook, LUA_MASKCOUNT, 1);
+    lua_sethook(L, Hook, HookMask, 1);
     luaL_where(L, 0);
     lua_pushlstring(L, message.data(), message.size());
     lua_concat(L, 2);
