@@ -2,10 +2,12 @@
 
 #include "Engine/DataFile.h"
 #include "Engine/Error.h"
+#include "Engine/LuaCollectGarbage.h"
 #include "Engine/LuaLimits.h"
 #include "Engine/LuaPatterns.h"
 #include "Engine/LuaProtectedCalls.h"
 #include "Engine/LuaStringRep.h"
+#include "Engine/LuaTableSort.h"
 #include "Engine/LuaTextLoader.h"
 #include "Engine/ScopedArray.h"
 
@@ -227,6 +229,8 @@ void LuaState::OpenLibraries()
     LuaOpenTextLoaders(state);
     LuaOpenPatterns(state);
     LuaOpenStringRep(state);
+    LuaOpenTableSort(state);
+    LuaOpenCollectGarbage(state);
     LuaOpenProtectedCalls(state);
     Register("newproxy", NewProxy);
     Register("GetGlobal", LuaGetGlobal);

@@ -191,6 +191,8 @@ const char* const EscapeSetup = R"(
     Lesser = {}
     local compareSlowly = {__lt = function() xpcall(Spin, Spin) end}
     for i = 1, 3 do Lesser[i] = setmetatable({}, compareSlowly) end
+    Numbers = {}
+    for i = 1, 2^21 do Numbers[i] = -i end
 )";
 
 const char* const Escapes[] = {
@@ -201,6 +203,8 @@ const char* const Escapes[] = {
     // Native functions calling native functions run no instruction.
     "table.sort(Strings, string.rep)",
     "load(collectgarbage)",
+    // Numbers compared, with no call or instruction at all.
+    "table.sort(Numbers)",
     // Each call ran seconds, two hundred of them between two looks at the clock.
     "while true do string.rep('', 2147483647) end",
     "while true do pcall(string.rep, 'x', 2147483647) end",
@@ -244,18 +248,32 @@ const std::chrono::seconds EscapeTimeout(60);
 const std::chrono::seconds EscapeTimeout(20);
 #endif
 
-[[noreturn]] void RunEscape(int started, int report, const char* script, milliseconds callTime)
+// The setup runs outside every call of the system, so untimed.
+std::string RunEscape(int started, const char* script, milliseconds callTime)
 {
     Platform::CatchTerminationSignals();
     LuaState lua(LuaLimits::DefaultMemoryBytes, callTime);
-    lua.DoString(EscapeSetup);
+    if (luaL_dostring(lua.GetState(), EscapeSetup) != 0 || write(started, "s", 1) != 1)
+        return "";
     const auto start = std::chrono::steady_clock::now();
-    if (write(started, "s", 1) != 1)
-        std::_Exit(2);
     const std::string failure = LuaFailure(lua, script);
-    const auto spent = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
-    const std::string text =
-        std::to_string(spent.count()) + "\n" + LuaEval(lua, "After") + "\n" + failure;
+    const auto spent =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::to_string(spent.count()) + "\n" + LuaEval(lua, "After") + "\n" + failure;
+}
+
+// The child never returns to the test.
+[[noreturn]] void RunEscapeAndReport(int started, int report, const char* script,
+                                     milliseconds callTime)
+{
+    std::string text;
+    try
+    {
+        text = RunEscape(started, script, callTime);
+    }
+    catch (...)
+    {
+    }
     const bool written = write(report, text.data(), text.size()) == ssize_t(text.size());
     std::_Exit(written ? 0 : 2);
 }
@@ -288,7 +306,7 @@ EscapeRun RunEscapeInChild(const char* script, milliseconds callTime, bool signa
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0)
-        RunEscape(started[1], report[1], script, callTime);
+        RunEscapeAndReport(started[1], report[1], script, callTime);
     close(started[1]);
     close(report[1]);
     const Deadline deadline(EscapeTimeout);
@@ -335,7 +353,7 @@ TEST(LuaLimitsTest, ScriptsThatEscapedTheHookAreStoppedInTimeAndForGood)
         {
             SCOPED_TRACE(std::string(stop.name) + ": " + script);
             const EscapeRun run = RunEscapeInChild(script, stop.callTime, stop.signalled);
-            ASSERT_TRUE(run.ended) << "Still running after " << EscapeTimeout.count() << " s";
+            ASSERT_TRUE(run.ended) << "No report within " << EscapeTimeout.count() << " s";
             EXPECT_TRUE(EndsWith(run.failure, stop.ending)) << run.failure;
             EXPECT_EQ("nil", run.after);
             std::printf("%6lld ms  %s: %s\n", run.milliseconds, stop.name, script);
