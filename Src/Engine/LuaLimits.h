@@ -72,6 +72,11 @@ public:
     // not go on.
     static void PassStop(lua_State* L, int status);
 
+    // After a protected call that ended with the status, its error on top:
+    // when the allocator refused a block as the call was stopped, makes the
+    // error the stop's own ("not enough memory" else), with its status.
+    static int NameStop(lua_State* L, int status);
+
     // A native function that the hook lets be called after the stop: a
     // message handler, which must not fail while it handles the stop.
     void LetThrough(lua_CFunction handler);
@@ -97,16 +102,21 @@ private:
     static void Hook(lua_State* L, lua_Debug* ar);
     bool LetsThrough(lua_State* L, lua_Debug* ar);
     void Begin(lua_State* L, int args);
+    bool Grant(std::size_t growth);
     std::size_t Room() const;
     void CollectGarbage();
     Verdict Judge();
     [[noreturn]] void Stop(lua_State* L, Verdict verdict);
+    std::string StopMessage(Verdict verdict) const;
 
     const std::size_t memoryBytes;
     const std::chrono::milliseconds callTime;
     std::size_t used = 0;
     bool refused = false; // since the last collection
+    std::size_t grownSinceCheck = 0;
     bool collecting = false;
+    bool systemNative = false; // the next call is the system's own
+
     lua_State* mainState = nullptr;
     int depth = 0;
     Clock::time_point deadline;

@@ -97,7 +97,7 @@ int CallWithHandler(lua_State* L, int args, int results)
     int status = 0;
     {
         const LuaLimits::Call call(L, args);
-        status = lua_pcall(L, args, results, function);
+        status = LuaLimits::NameStop(L, lua_pcall(L, args, results, function));
     }
     lua_remove(L, function);
     return status;

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
@@ -90,6 +91,20 @@ TEST_F(LuaTimeLimitTest, ACallThatRunsTooLongIsStoppedWithAnErrorNamingIt)
         EXPECT_EQ("2", LuaEval(lua, "1 + 1"));
     }
     EXPECT_EQ(0, lua_gettop(lua.GetState()));
+}
+
+// The collection after a refused allocation is the system's, not the
+// script's: it runs after a stop too, and leaves the stack as it was.
+TEST_F(LuaTimeLimitTest, TheGarbageOfAStoppedCallThatMetTheCapIsCollected)
+{
+    const LuaLimits& limits = LuaLimits::Of(lua.GetState());
+    const std::size_t before = limits.MemoryInUse();
+    const std::string failure = LuaFailure(
+        lua, "pcall(string.rep, 'x', 2^31 - 1) local t = {} for i = 1, 1e5 do t[i] = {} end "
+             "while true do end");
+    EXPECT_TRUE(EndsWith(failure, "ran longer than 50 ms and was stopped")) << failure;
+    EXPECT_EQ(0, lua_gettop(lua.GetState()));
+    EXPECT_LT(limits.MemoryInUse(), before + (std::size_t(1) << 20));
 }
 
 // Called in protected mode on its one argument.
@@ -191,9 +206,18 @@ const char* const EscapeSetup = R"(
     Lesser = {}
     local compareSlowly = {__lt = function() xpcall(Spin, Spin) end}
     for i = 1, 3 do Lesser[i] = setmetatable({}, compareSlowly) end
-    Numbers = {}
-    for i = 1, 2^21 do Numbers[i] = -i end
 )";
+
+// Large tables that a few escapes need besides, made for those that name them.
+const struct
+{
+    const char* name;
+    const char* setup;
+} LargeTables[] = {
+    {"Numbers", "Numbers = {} for i = 1, 2^21 do Numbers[i] = -i end"},
+    {"Parts",
+     "Parts = {} for i = 1, 2^15 do Parts[i] = string.rep(string.char(65 + i % 26), 3000) end"},
+};
 
 const char* const Escapes[] = {
     // Lua runs the message handler of an error raised by a hook with the
@@ -205,6 +229,9 @@ const char* const Escapes[] = {
     "load(collectgarbage)",
     // Numbers compared, with no call or instruction at all.
     "table.sort(Numbers)",
+    // Results of a hundred megabytes built in one call.
+    "table.concat(Parts)",
+    "string.rep('x', 2^26):upper()",
     // Each call ran seconds, two hundred of them between two looks at the clock.
     "while true do string.rep('', 2147483647) end",
     "while true do pcall(string.rep, 'x', 2147483647) end",
@@ -253,7 +280,13 @@ std::string RunEscape(int started, const char* script, milliseconds callTime)
 {
     Platform::CatchTerminationSignals();
     LuaState lua(LuaLimits::DefaultMemoryBytes, callTime);
-    if (luaL_dostring(lua.GetState(), EscapeSetup) != 0 || write(started, "s", 1) != 1)
+    std::string setup = EscapeSetup;
+    for (const auto& table : LargeTables)
+    {
+        if (std::strstr(script, table.name))
+            setup += table.setup;
+    }
+    if (luaL_dostring(lua.GetState(), setup.c_str()) != 0 || write(started, "s", 1) != 1)
         return "";
     const auto start = std::chrono::steady_clock::now();
     const std::string failure = LuaFailure(lua, script);
