@@ -1,6 +1,7 @@
 #include "Engine/LuaLimits.h"
 
 #include "Engine/EventDispatcher.h"
+#include "Platform/Clock.h"
 #include "Platform/TerminationSignals.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void LuaLimits::Begin(lua_State* L, int args)
         callName = AnyScript;
         named = false;
         stopped = Verdict::GoOn;
-        deadline = Clock::now() + (quitting ? QuitGrace : callTime);
+        deadline = Time(Platform::ReadClock()) + (quitting ? QuitGrace : callTime);
         // A stopped script leaves its thread's hook firing at every instruction.
         lua_sethook(mainState, Hook, HookMask, HookInstructions);
     }
@@ -201,7 +202,8 @@ LuaLimits::Verdict LuaLimits::Judge()
 {
     if (stopped != Verdict::GoOn)
         return stopped;
-    const Clock::time_point now = Clock::now();
+    // The hook runs at every call: the coarse clock costs a fifth.
+    const Time now(Platform::ReadCoarseClock());
     if (!quitting && now >= nextQuitCheck)
     {
         nextQuitCheck = now + QuitCheckInterval;

@@ -90,7 +90,8 @@ public:
     std::size_t MemoryInUse() const { return used; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    // Nanoseconds of the platform's monotonic clock.
+    using Time = std::chrono::nanoseconds;
 
     enum class Verdict
     {
@@ -119,8 +120,8 @@ private:
 
     lua_State* mainState = nullptr;
     int depth = 0;
-    Clock::time_point deadline;
-    Clock::time_point nextQuitCheck;
+    Time deadline{};
+    Time nextQuitCheck{};
     std::string callName;
     bool named = false;
     Verdict stopped = Verdict::GoOn; // in the present call

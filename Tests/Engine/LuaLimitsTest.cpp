@@ -269,7 +269,7 @@ struct EscapeRun
 
 // How long the parent waits for a script that is to be stopped: much more
 // than the time of its call, far less than any escape took.
-#ifdef ZEV_SANITIZED
+#if defined(ZEV_SANITIZED) || defined(__SANITIZE_THREAD__)
 const std::chrono::seconds EscapeTimeout(60);
 #else
 const std::chrono::seconds EscapeTimeout(20);
