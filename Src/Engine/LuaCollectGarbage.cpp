@@ -42,9 +42,9 @@ bool Step(lua_State* L, int kilobytes)
 
 int CollectGarbage(lua_State* L)
 {
-    const char* const options[] = {"stop",  "restart",  "collect",    "count",
+    const char* const options[] = {"stop", "restart",  "collect",    "count",
                                    "step", "setpause", "setstepmul", nullptr};
-    const int what[] = {LUA_GCSTOP,  LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
+    const int what[] = {LUA_GCSTOP, LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
                         LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
     const int option = what[luaL_checkoption(L, 1, "collect", options)];
     const int data = luaL_optint(L, 2, 0);

@@ -233,10 +233,10 @@ void LuaLimits::Stop(lua_State* L, Verdict verdict)
 
 std::string LuaLimits::StopMessage(Verdict verdict) const
 {
-    return verdict == Verdict::TooLong ? callName + " ran longer than " +
-                                             std::to_string(callTime.count()) +
-                                             " ms and was stopped"
-                                       : callName + " was stopped: the game is quitting";
+    return verdict == Verdict::TooLong
+               ? callName + " ran longer than " + std::to_string(callTime.count()) +
+                     " ms and was stopped"
+               : callName + " was stopped: the game is quitting";
 }
 
 int LuaLimits::NameStop(lua_State* L, int status)

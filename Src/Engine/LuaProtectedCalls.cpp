@@ -112,8 +112,5 @@ void LuaOpenProtectedCalls(lua_State* L)
     lua_setfield(L, LUA_GLOBALSINDEX, "pcall");
     LuaPushFunction(L, Xpcall);
     lua_setfield(L, LUA_GLOBALSINDEX, "xpcall");
-    lua_getfield(L, LUA_GLOBALSINDEX, "coroutine");
-    LuaPushFunction(L, Resume);
-    lua_setfield(L, -2, "resume");
-    lua_pop(L, 1);
+    LuaReplaceFunction(L, LUA_COLIBNAME, "resume", Resume);
 }

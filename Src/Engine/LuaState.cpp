@@ -185,6 +185,14 @@ void LuaPushFunction(lua_State* L, lua_CFunction function)
     lua_pushcclosure(L, CallNative, 1);
 }
 
+void LuaReplaceFunction(lua_State* L, const char* library, const char* name, lua_CFunction function)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, library);
+    LuaPushFunction(L, function);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
 LuaState::LuaState(std::size_t memoryBytes, std::chrono::milliseconds callTime)
     : limits(std::make_unique<LuaLimits>(memoryBytes, callTime)),
       state(lua_newstate(LuaLimits::Allocate, limits.get())), borrowed(false)

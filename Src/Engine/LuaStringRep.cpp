@@ -37,8 +37,5 @@ int Rep(lua_State* L)
 
 void LuaOpenStringRep(lua_State* L)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
-    LuaPushFunction(L, Rep);
-    lua_setfield(L, -2, "rep");
-    lua_pop(L, 1);
+    LuaReplaceFunction(L, LUA_STRLIBNAME, "rep", Rep);
 }

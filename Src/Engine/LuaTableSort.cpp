@@ -20,6 +20,19 @@ public:
 
 private:
     bool Less(int a, int b);
+    // Swaps the elements at i < j when the second comes before the first;
+    // true when it did.
+    bool Order(int i, int j)
+    {
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, j);
+        const bool swap = Less(-1, -2);
+        if (swap)
+            Set2(i, j);
+        else
+            lua_pop(L, 2);
+        return swap;
+    }
     // Stores the two values on top of the stack at i and then j.
     void Set2(int i, int j)
     {
@@ -59,28 +72,12 @@ void Sorter::Sort(int low, int high)
     while (low < high)
     {
         // The first, middle and last in order.
-        lua_rawgeti(L, 1, low);
-        lua_rawgeti(L, 1, high);
-        if (Less(-1, -2))
-            Set2(low, high);
-        else
-            lua_pop(L, 2);
+        Order(low, high);
         if (high - low == 1)
             return;
         int i = (low + high) / 2;
-        lua_rawgeti(L, 1, i);
-        lua_rawgeti(L, 1, low);
-        if (Less(-2, -1))
-            Set2(i, low);
-        else
-        {
-            lua_pop(L, 1);
-            lua_rawgeti(L, 1, high);
-            if (Less(-1, -2))
-                Set2(i, high);
-            else
-                lua_pop(L, 2);
-        }
+        if (!Order(low, i))
+            Order(i, high);
         if (high - low == 2)
             return;
         // The pivot, the middle, goes next to last.
@@ -143,8 +140,5 @@ int Sort(lua_State* L)
 
 void LuaOpenTableSort(lua_State* L)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, LUA_TABLIBNAME);
-    LuaPushFunction(L, Sort);
-    lua_setfield(L, -2, "sort");
-    lua_pop(L, 1);
+    LuaReplaceFunction(L, LUA_TABLIBNAME, "sort", Sort);
 }

@@ -2,7 +2,6 @@
 
 #include "Engine/LuaState.h"
 #include "Support/LuaScript.h"
-#include "Support/LuaShow.h"
 #include "Support/SdlEventQueue.h"
 
 #include <SDL.h>
@@ -17,7 +16,7 @@ namespace
 
 TEST(LuaCollectGarbageTest, ResultsAndMessagesAreTheLibrarys)
 {
-    const char* const expressions[] = {
+    ExpectLibraryResults({
         "collectgarbage()",
         "collectgarbage('collect')",
         "type(collectgarbage('count'))",
@@ -34,13 +33,7 @@ TEST(LuaCollectGarbageTest, ResultsAndMessagesAreTheLibrarys)
         "collectgarbage('nothing')",
         "collectgarbage(7)",
         "collectgarbage('step', 'x')",
-    };
-    LuaState ours;
-    const LuaLibraryState library;
-    for (const char* const expression : expressions)
-    {
-        EXPECT_EQ(LuaShow(library.state, expression), LuaShow(ours, expression)) << expression;
-    }
+    });
 }
 
 // All that was garbage as it began is freed, as by the library's.
@@ -50,7 +43,7 @@ TEST(LuaCollectGarbageTest, AFullCollectionFreesAllGarbage)
     const LuaLimits& limits = LuaLimits::Of(lua.GetState());
     const std::size_t empty = limits.MemoryInUse();
     for (const char* const collection : {"collectgarbage()", "collectgarbage('step', -1) "
-                                                              "collectgarbage('step', -1)"})
+                                                             "collectgarbage('step', -1)"})
     {
         lua.DoString("collectgarbage('stop') Litter = {} for i = 1, 1e5 do Litter[i] = {i} end");
         EXPECT_GT(limits.MemoryInUse(), empty + (std::size_t(4) << 20));

@@ -4,11 +4,10 @@
 #include "Engine/LuaState.h"
 #include "Platform/TerminationSignals.h"
 #include "Support/Capture.h"
+#include "Support/Deadline.h"
 #include "Support/LuaScript.h"
 #include "Support/SdlEventQueue.h"
 #include "Support/TempDirectory.h"
-
-#include "Support/Deadline.h"
 
 #include <SDL.h>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "Engine/LuaProtectedCalls.h"
 
 #include "Engine/LuaState.h"
-#include "Support/LuaShow.h"
+#include "Support/LuaScript.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +12,7 @@ namespace
 // Short of a stop, the protected calls give what the library's give.
 TEST(LuaProtectedCallsTest, ResultsAndMessagesAreTheLibrarys)
 {
-    const char* const expressions[] = {
+    ExpectLibraryResults({
         "pcall(function(...) return ... end, 1, nil, 'three')",
         "pcall(error, 'message')",
         "pcall(error, 42)",
@@ -46,13 +46,7 @@ TEST(LuaProtectedCallsTest, ResultsAndMessagesAreTheLibrarys)
         "coroutine.running()) end) return coroutine.resume(c) end)()",
         "(function() local outer = coroutine.running() return coroutine.resume("
         "coroutine.create(function() return coroutine.resume(outer) end)) end)()",
-    };
-    LuaState ours;
-    const LuaLibraryState library;
-    for (const char* const expression : expressions)
-    {
-        EXPECT_EQ(LuaShow(library.state, expression), LuaShow(ours, expression)) << expression;
-    }
+    });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "Engine/LuaState.h"
 #include "Support/LuaScript.h"
-#include "Support/LuaShow.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +11,7 @@ namespace
 
 TEST(LuaStringRepTest, ResultsAndMessagesAreTheLibrarys)
 {
-    const char* const expressions[] = {
+    ExpectLibraryResults({
         "string.rep('ab', 3)",
         "string.rep('ab', 1)",
         "string.rep('ab', 0)",
@@ -30,13 +29,7 @@ TEST(LuaStringRepTest, ResultsAndMessagesAreTheLibrarys)
         "string.rep('x', 'y')",
         "string.rep({}, 2)",
         "('x'):rep(4)",
-    };
-    LuaState ours;
-    const LuaLibraryState library;
-    for (const char* const expression : expressions)
-    {
-        EXPECT_EQ(LuaShow(library.state, expression), LuaShow(ours, expression)) << expression;
-    }
+    });
 }
 
 // The library's took seconds for each: a thousand of them would not fit in

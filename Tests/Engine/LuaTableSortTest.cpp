@@ -1,7 +1,7 @@
 #include "Engine/LuaTableSort.h"
 
 #include "Engine/LuaState.h"
-#include "Support/LuaShow.h"
+#include "Support/LuaScript.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,28 +12,6 @@ namespace
 // The order, every comparison made, in its order, and every message.
 TEST(LuaTableSortTest, ResultsComparisonsAndMessagesAreTheLibrarys)
 {
-    const char* const expressions[] = {
-        "sorted({5, 3, 8, 1, 9, 2, 7})",
-        "sorted({'pear', 'apple', 'fig', 'Apple', ''})",
-        "sorted({})",
-        "sorted({1})",
-        "sorted({2, 1})",
-        "sorted({3, 1, 2})",
-        "sorted({4, 4, 4, 1, 1, 4, 2})",
-        "sorted({5, 3, 8, 1, 9, 2, 7}, function(a, b) return a > b end)",
-        "logged({9, 1, 8, 2, 7, 3, 6, 4, 5, 0, 11, 15, 12, 14, 13})",
-        "logged({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})",
-        "sorted({3, 1, 2, 5, 4, 8, 7, 6, 9}, function() return true end)",
-        "sorted({3, 1, 2, 5, 4, 8, 7, 6, 9}, function() return false end)",
-        "sorted({1, 'x', 2})",
-        "sorted({{}, {}, {}})",
-        "sorted({1, 2, 3}, 7)",
-        "table.sort()",
-        "table.sort('abc')",
-        "sorted({3, nil, 1})",
-        "sorted({3, 2, 1}, nil)",
-        "sorted({3, 2, 1}, function(a, b) error('compared ' .. a .. ' ' .. b) end)",
-    };
     const char* const helpers = R"(
         function sorted(t, ...)
             table.sort(t, ...)
@@ -47,16 +25,8 @@ TEST(LuaTableSortTest, ResultsComparisonsAndMessagesAreTheLibrarys)
             return table.concat(log, ' ') .. ' => ' .. table.concat(t, ' ')
         end
     )";
-    LuaState ours;
-    ours.DoString(helpers);
-    const LuaLibraryState library;
-    ASSERT_EQ(0, luaL_dostring(library.state, helpers));
-    for (const char* const expression : expressions)
-    {
-        EXPECT_EQ(LuaShow(library.state, expression), LuaShow(ours, expression)) << expression;
-    }
     // Random orders, and a large one.
-    const std::string randomOrders = R"(
+    const char* const randomOrders = R"(
         (function()
             local seed = 7
             local all = {}
@@ -74,7 +44,31 @@ TEST(LuaTableSortTest, ResultsComparisonsAndMessagesAreTheLibrarys)
             return table.concat(all, '\n')
         end)()
     )";
-    EXPECT_EQ(LuaShow(library.state, randomOrders), LuaShow(ours, randomOrders));
+    ExpectLibraryResults(
+        {
+            "sorted({5, 3, 8, 1, 9, 2, 7})",
+            "sorted({'pear', 'apple', 'fig', 'Apple', ''})",
+            "sorted({})",
+            "sorted({1})",
+            "sorted({2, 1})",
+            "sorted({3, 1, 2})",
+            "sorted({4, 4, 4, 1, 1, 4, 2})",
+            "sorted({5, 3, 8, 1, 9, 2, 7}, function(a, b) return a > b end)",
+            "logged({9, 1, 8, 2, 7, 3, 6, 4, 5, 0, 11, 15, 12, 14, 13})",
+            "logged({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})",
+            "sorted({3, 1, 2, 5, 4, 8, 7, 6, 9}, function() return true end)",
+            "sorted({3, 1, 2, 5, 4, 8, 7, 6, 9}, function() return false end)",
+            "sorted({1, 'x', 2})",
+            "sorted({{}, {}, {}})",
+            "sorted({1, 2, 3}, 7)",
+            "table.sort()",
+            "table.sort('abc')",
+            "sorted({3, nil, 1})",
+            "sorted({3, 2, 1}, nil)",
+            "sorted({3, 2, 1}, function(a, b) error('compared ' .. a .. ' ' .. b) end)",
+            randomOrders,
+        },
+        helpers);
 }
 
 } // namespace
