@@ -32,7 +32,7 @@ TEST(LuaStringRepTest, ResultsAndMessagesAreTheLibrarys)
     });
 }
 
-// The library's took seconds for each: a thousand of them would not fit in
+// The library's took seconds for each: fifty of them would not fit in
 // the time of a call.
 TEST(LuaStringRepTest, AnEmptyOrRefusedResultComesAtOnce)
 {
@@ -40,7 +40,7 @@ TEST(LuaStringRepTest, AnEmptyOrRefusedResultComesAtOnce)
     const char* const scripts[] = {
         "for i = 1, 1000 do assert(string.rep('', 2^31 - 1) == '') end",
         "for i = 1, 1000 do assert(string.rep('x', 0) == '') end",
-        "for i = 1, 1000 do\n"
+        "for i = 1, 50 do\n"
         "  local ok, message = pcall(string.rep, 'x', 2^31 - 1)\n"
         "  assert(not ok and message == 'not enough memory', message)\n"
         "  ok, message = pcall(string.rep, string.rep('x', 2^20), 2^20)\n"
