@@ -2,7 +2,8 @@
 // libraries (loops, protected calls and their handlers, coroutines, sorts,
 // loads, replacements and metamethods nested in each other) run under a
 // short time of their call: none may outlive it by more than a second.
-// Time is measured on the processor, so a busy machine does not fail it.
+// Time is measured on the processor, so a busy machine does not fail it; a
+// chunk that never ends meets libFuzzer's timeout (LuaLimits.options).
 
 #include "Engine/LuaState.h"
 #include "Support/FuzzInput.h"
