@@ -73,8 +73,9 @@ public:
     static void PassStop(lua_State* L, int status);
 
     // After a protected call that ended with the status, its error on top:
-    // when the allocator refused a block as the call was stopped, makes the
-    // error the stop's own ("not enough memory" else), with its status.
+    // when the allocator refused a block because the call was stopped,
+    // replaces Lua's "not enough memory" with the stop's message. Returns the
+    // status that goes with the error.
     static int NameStop(lua_State* L, int status);
 
     // A native function that the hook lets be called after the stop: a
@@ -117,7 +118,6 @@ private:
     std::size_t grownSinceCheck = 0;
     bool collecting = false;
     bool systemNative = false; // the next call is the system's own
-
     lua_State* mainState = nullptr;
     int depth = 0;
     Time deadline{};
