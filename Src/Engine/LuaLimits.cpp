@@ -1,8 +1,10 @@
 #include "Engine/LuaLimits.h"
 
 #include "Engine/EventDispatcher.h"
+#include "Platform/Clock.h"
 #include "Platform/TerminationSignals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -11,6 +13,13 @@ namespace
 // Instructions between two looks at the clock: rare enough to cost nothing,
 // often enough that a stop comes at once.
 const int HookInstructions = 1000;
+
+// Every call counts too, as a native function that calls native functions
+// (table.sort with string.rep to compare) runs no instruction at all.
+const int HookMask = LUA_MASKCOUNT | LUA_MASKCALL;
+
+// Bytes allocated between two looks at the clock from the allocator.
+const std::size_t CheckBytes = std::size_t(1) << 20;
 
 // Asking SDL for a quit request pumps the window's events, so it is done
 // only this often.
@@ -36,7 +45,7 @@ void* LuaLimits::Allocate(void* data, void* block, std::size_t oldSize, std::siz
         return nullptr;
     }
     // Lua counts on a block that shrinks never failing.
-    if (newSize > oldSize && newSize - oldSize > limits.Room())
+    if (newSize > oldSize && !limits.Grant(newSize - oldSize))
     {
         limits.refused = true;
         return nullptr;
@@ -45,6 +54,23 @@ void* LuaLimits::Allocate(void* data, void* block, std::size_t oldSize, std::siz
     if (moved)
         limits.used = limits.used - oldSize + newSize;
     return moved;
+}
+
+// A native function that builds a large result (table.concat, or string.upper
+// of one) runs no instruction and calls no function while it allocates, for a
+// second at a time. Every so many bytes the allocator looks at the limits,
+// and fails the allocation that finds the call stopped as the cap would
+// (NameStop names it); the blocks after it, the stop's message among them,
+// are granted.
+bool LuaLimits::Grant(std::size_t growth)
+{
+    if (growth > Room())
+        return false;
+    grownSinceCheck += growth;
+    if (grownSinceCheck < CheckBytes || depth == 0 || stopped != Verdict::GoOn)
+        return true;
+    grownSinceCheck = 0;
+    return Judge() == Verdict::GoOn;
 }
 
 // The collection after a refusal may go a little past the cap, and no more:
@@ -65,7 +91,22 @@ LuaLimits& LuaLimits::Of(lua_State* L)
 void LuaLimits::Watch(lua_State* L)
 {
     mainState = L;
-    lua_sethook(L, Hook, LUA_MASKCOUNT, HookInstructions);
+    lua_sethook(L, Hook, HookMask, HookInstructions);
+}
+
+void LuaLimits::LetThrough(lua_CFunction handler)
+{
+    handlers.push_back(handler);
+}
+
+void LuaLimits::PassStop(lua_State* L, int status)
+{
+    if (status == 0 || !Of(L).Stopped())
+        return;
+    NameStop(L, status);
+    // No instruction of this thread runs before the error leaves it.
+    lua_sethook(L, Hook, HookMask, 1);
+    lua_error(L);
 }
 
 LuaLimits::Call::Call(lua_State* L, int args) : limits(Of(L))
@@ -75,6 +116,7 @@ LuaLimits::Call::Call(lua_State* L, int args) : limits(Of(L))
 
 LuaLimits::Call::~Call()
 {
+    limits.systemNative = false;
     if (--limits.depth == 0 && limits.refused)
         limits.CollectGarbage();
 }
@@ -85,15 +127,18 @@ void LuaLimits::Begin(lua_State* L, int args)
     {
         callName = AnyScript;
         named = false;
-        timedOut = false;
-        deadline = Clock::now() + callTime;
+        stopped = Verdict::GoOn;
+        deadline = Time(Platform::ReadClock()) + (quitting ? QuitGrace : callTime);
         // A stopped script leaves its thread's hook firing at every instruction.
-        lua_sethook(mainState, Hook, LUA_MASKCOUNT, HookInstructions);
+        lua_sethook(mainState, Hook, HookMask, HookInstructions);
     }
     // What is called may be no function: a table with a "__call" field runs a
     // script, and anything else fails at once. A native function that the
     // system runs protected names nothing; the first script it calls does.
-    if (!named && lua_isfunction(L, -1 - args) && !lua_iscfunction(L, -1 - args))
+    // A native function that the system calls is no script, even in a call
+    // that was stopped: the script code it reaches is.
+    systemNative = lua_iscfunction(L, -1 - args);
+    if (!named && lua_isfunction(L, -1 - args) && !systemNative)
     {
         lua_Debug called;
         lua_pushvalue(L, -1 - args);
@@ -113,14 +158,36 @@ void LuaLimits::CollectGarbage()
 {
     refused = false;
     collecting = true;
-    lua_cpcall(
-        mainState, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0); }, nullptr);
+    systemNative = true;
+    if (lua_cpcall(
+            mainState, [](lua_State* L) { return lua_gc(L, LUA_GCCOLLECT, 0); }, nullptr) != 0)
+        lua_pop(mainState, 1);
+    systemNative = false;
     collecting = false;
 }
 
-void LuaLimits::Hook(lua_State* L, lua_Debug*)
+void LuaLimits::Hook(lua_State* L, lua_Debug* ar)
 {
-    CheckPoint(L);
+    LuaLimits& limits = Of(L);
+    if (ar->event == LUA_HOOKCALL && limits.systemNative)
+    {
+        limits.systemNative = false;
+        return;
+    }
+    const Verdict verdict = limits.Judge();
+    if (verdict != Verdict::GoOn && !(ar->event == LUA_HOOKCALL && limits.LetsThrough(L, ar)))
+        limits.Stop(L, verdict);
+}
+
+// Lua calls a message handler with the hooks on when the error came from no
+// hook, as when PassStop raises it again: stopped, it would fail with "error
+// in error handling".
+bool LuaLimits::LetsThrough(lua_State* L, lua_Debug* ar)
+{
+    lua_getinfo(L, "f", ar);
+    const lua_CFunction called = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return called && std::find(handlers.begin(), handlers.end(), called) != handlers.end();
 }
 
 void LuaLimits::CheckPoint(lua_State* L)
@@ -133,34 +200,52 @@ void LuaLimits::CheckPoint(lua_State* L)
 
 LuaLimits::Verdict LuaLimits::Judge()
 {
-    if (quitting)
-        return Verdict::Quitting;
-    const Clock::time_point now = Clock::now();
-    if (depth > 0 && (timedOut || now >= deadline))
-    {
-        timedOut = true;
-        return Verdict::TooLong;
-    }
-    if (now >= nextQuitCheck)
+    if (stopped != Verdict::GoOn)
+        return stopped;
+    // The hook runs at every call: the coarse clock costs a fifth.
+    const Time now(Platform::ReadCoarseClock());
+    if (!quitting && now >= nextQuitCheck)
     {
         nextQuitCheck = now + QuitCheckInterval;
         quitting = Platform::TerminationRequested() || EventDispatcher::QuitRequested();
+        if (quitting)
+            deadline = std::min(deadline, now + QuitGrace);
     }
-    return quitting ? Verdict::Quitting : Verdict::GoOn;
+    if (quitting && (depth == 0 || now >= deadline))
+        stopped = Verdict::Quitting;
+    else if (depth > 0 && now >= deadline)
+        stopped = Verdict::TooLong;
+    return stopped;
 }
 
-// The script may catch the error, but every instruction it runs after that
-// fails again, so the error reaches the system.
+// The script may catch the error, but every instruction and call it runs after
+// that fails again, so the error reaches the system.
 void LuaLimits::Stop(lua_State* L, Verdict verdict)
 {
-    const std::string message = verdict == Verdict::TooLong
-                                    ? callName + " ran longer than " +
-                                          std::to_string(callTime.count()) + " ms and was stopped"
-                                    : callName + " was stopped: the game is quitting";
-    lua_sethook(L, Hook, LUA_MASKCOUNT, 1);
+    const std::string message = StopMessage(verdict);
+    lua_sethook(L, Hook, HookMask, 1);
     luaL_where(L, 0);
     lua_pushlstring(L, message.data(), message.size());
     lua_concat(L, 2);
     lua_error(L);
     __builtin_unreachable(); // lua_error unwinds to the enclosing protected call
+}
+
+std::string LuaLimits::StopMessage(Verdict verdict) const
+{
+    return verdict == Verdict::TooLong
+               ? callName + " ran longer than " + std::to_string(callTime.count()) +
+                     " ms and was stopped"
+               : callName + " was stopped: the game is quitting";
+}
+
+int LuaLimits::NameStop(lua_State* L, int status)
+{
+    const LuaLimits& limits = Of(L);
+    if (status != LUA_ERRMEM || !limits.Stopped())
+        return status;
+    const std::string message = limits.StopMessage(limits.stopped);
+    lua_pop(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    return LUA_ERRRUN;
 }

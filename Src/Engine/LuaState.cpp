@@ -2,8 +2,12 @@
 
 #include "Engine/DataFile.h"
 #include "Engine/Error.h"
+#include "Engine/LuaCollectGarbage.h"
 #include "Engine/LuaLimits.h"
 #include "Engine/LuaPatterns.h"
+#include "Engine/LuaProtectedCalls.h"
+#include "Engine/LuaStringRep.h"
+#include "Engine/LuaTableSort.h"
 #include "Engine/LuaTextLoader.h"
 #include "Engine/ScopedArray.h"
 
@@ -58,7 +62,7 @@ void PushPlace(lua_State* L)
 
 // The message handler of the system's protected calls: an error object that
 // is no string becomes its description. Its "__tostring" runs protected, as
-// it is script code too.
+// it is script code too; the stop of the call while it runs is the message.
 int DescribeError(lua_State* L)
 {
     if (lua_isstring(L, 1))
@@ -67,11 +71,14 @@ int DescribeError(lua_State* L)
     if (luaL_getmetafield(L, 1, "__tostring"))
     {
         lua_pushvalue(L, 1);
-        if (lua_pcall(L, 1, 1, 0) == 0 && lua_type(L, -1) == LUA_TSTRING)
+        const int status = lua_pcall(L, 1, 1, 0);
+        if (status == 0 && lua_type(L, -1) == LUA_TSTRING)
         {
             lua_concat(L, 2);
             return 1;
         }
+        if (status != 0 && LuaLimits::Of(L).Stopped())
+            return 1;
         lua_pop(L, 1);
     }
     const std::string text = LuaErrorText(L, 1);
@@ -90,7 +97,7 @@ int CallWithHandler(lua_State* L, int args, int results)
     int status = 0;
     {
         const LuaLimits::Call call(L, args);
-        status = lua_pcall(L, args, results, function);
+        status = LuaLimits::NameStop(L, lua_pcall(L, args, results, function));
     }
     lua_remove(L, function);
     return status;
@@ -178,6 +185,14 @@ void LuaPushFunction(lua_State* L, lua_CFunction function)
     lua_pushcclosure(L, CallNative, 1);
 }
 
+void LuaReplaceFunction(lua_State* L, const char* library, const char* name, lua_CFunction function)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, library);
+    LuaPushFunction(L, function);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
 LuaState::LuaState(std::size_t memoryBytes, std::chrono::milliseconds callTime)
     : limits(std::make_unique<LuaLimits>(memoryBytes, callTime)),
       state(lua_newstate(LuaLimits::Allocate, limits.get())), borrowed(false)
@@ -186,6 +201,7 @@ LuaState::LuaState(std::size_t memoryBytes, std::chrono::milliseconds callTime)
         throw std::bad_alloc();
     lua_atpanic(state, Panic);
     limits->Watch(state);
+    limits->LetThrough(DescribeError);
     try
     {
         OpenLibraries();
@@ -220,6 +236,10 @@ void LuaState::OpenLibraries()
     lua_settop(state, 0);
     LuaOpenTextLoaders(state);
     LuaOpenPatterns(state);
+    LuaOpenStringRep(state);
+    LuaOpenTableSort(state);
+    LuaOpenCollectGarbage(state);
+    LuaOpenProtectedCalls(state);
     Register("newproxy", NewProxy);
     Register("GetGlobal", LuaGetGlobal);
     Register("GetFrame", LuaGetGlobal);

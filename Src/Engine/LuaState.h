@@ -58,6 +58,12 @@ int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args 
 // crosses a Lua frame. Every native function reaches Lua through here.
 void LuaPushFunction(lua_State* L, lua_CFunction function);
 
+// Binds a native function (through LuaPushFunction) under the name in the
+// library table that the global of that name holds, in place of the
+// library's own.
+void LuaReplaceFunction(lua_State* L, const char* library, const char* name,
+                        lua_CFunction function);
+
 // A Lua state with the base, string, table and math libraries, or a borrowing
 // wrapper around the state a native function was called with. Its scripts
 // run within its LuaLimits and are loaded from source text only.

@@ -1,6 +1,7 @@
 #include "Engine/LuaTextLoader.h"
 
 #include "Engine/DataFile.h"
+#include "Engine/LuaLimits.h"
 #include "Engine/LuaState.h"
 #include "Engine/StringUtil.h"
 
@@ -100,7 +101,10 @@ int LuaLoad(lua_State* L)
     luaL_checktype(L, 1, LUA_TFUNCTION);
     const char* const name = luaL_optstring(L, 2, "=(load)");
     lua_settop(L, 3);
-    return LoadResults(L, LuaLoadText(L, ReadFromFunction, nullptr, name));
+    const int status = LuaLoadText(L, ReadFromFunction, nullptr, name);
+    // The reader is script code, and the load catches its errors.
+    LuaLimits::PassStop(L, status);
+    return LoadResults(L, status);
 }
 
 int LuaLoadString(lua_State* L)

@@ -4,6 +4,7 @@
 #include "Engine/LuaState.h"
 #include "Platform/TerminationSignals.h"
 #include "Support/Capture.h"
+#include "Support/Deadline.h"
 #include "Support/LuaScript.h"
 #include "Support/SdlEventQueue.h"
 #include "Support/TempDirectory.h"
@@ -12,8 +13,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -85,6 +90,20 @@ TEST_F(LuaTimeLimitTest, ACallThatRunsTooLongIsStoppedWithAnErrorNamingIt)
         EXPECT_EQ("2", LuaEval(lua, "1 + 1"));
     }
     EXPECT_EQ(0, lua_gettop(lua.GetState()));
+}
+
+// The collection after a refused allocation is the system's, not the
+// script's: it runs after a stop too, and leaves the stack as it was.
+TEST_F(LuaTimeLimitTest, TheGarbageOfAStoppedCallThatMetTheCapIsCollected)
+{
+    const LuaLimits& limits = LuaLimits::Of(lua.GetState());
+    const std::size_t before = limits.MemoryInUse();
+    const std::string failure = LuaFailure(
+        lua, "pcall(string.rep, 'x', 2^31 - 1) local t = {} for i = 1, 1e5 do t[i] = {} end "
+             "while true do end");
+    EXPECT_TRUE(EndsWith(failure, "ran longer than 50 ms and was stopped")) << failure;
+    EXPECT_EQ(0, lua_gettop(lua.GetState()));
+    EXPECT_LT(limits.MemoryInUse(), before + (std::size_t(1) << 20));
 }
 
 // Called in protected mode on its one argument.
@@ -173,6 +192,205 @@ TEST_F(LuaQuitTest, AQuitRequestStopsEveryLongScriptOfTheState)
 TEST(LuaLimitsTest, ATerminationSignalStopsALongScriptAsAQuitRequestDoes)
 {
     EXPECT_EXIT(RunAfterTerminationSignal(), ::testing::ExitedWithCode(0), "");
+}
+
+// Ways out of the limits' hook that scripts once had: each ran on, past the
+// time of its call and a termination signal, from seconds to for ever. Each
+// ends with the stop, and no code of the script runs after the stop ("After"
+// stays nil).
+const char* const EscapeSetup = R"(
+    function Spin() while true do end end
+    Strings = {}
+    for i = 1, 1e5 do Strings[i] = '100000' end
+    Lesser = {}
+    local compareSlowly = {__lt = function() xpcall(Spin, Spin) end}
+    for i = 1, 3 do Lesser[i] = setmetatable({}, compareSlowly) end
+)";
+
+// Large tables that a few escapes need besides, made for those that name them.
+const struct
+{
+    const char* name;
+    const char* setup;
+} LargeTables[] = {
+    {"Numbers", "Numbers = {} for i = 1, 2^21 do Numbers[i] = -i end"},
+    {"Parts",
+     "Parts = {} for i = 1, 2^15 do Parts[i] = string.rep(string.char(65 + i % 26), 3000) end"},
+};
+
+const char* const Escapes[] = {
+    // Lua runs the message handler of an error raised by a hook with the
+    // hooks off.
+    "xpcall(Spin, Spin)",
+    "xpcall(function() while true do end end, function(m) while true do end end)",
+    // Native functions calling native functions run no instruction.
+    "table.sort(Strings, string.rep)",
+    "load(collectgarbage)",
+    // Numbers compared, with no call or instruction at all.
+    "table.sort(Numbers)",
+    // Results of a hundred megabytes built in one call.
+    "table.concat(Parts)",
+    "string.rep('x', 2^26):upper()",
+    // Each call ran seconds, two hundred of them between two looks at the clock.
+    "while true do string.rep('', 2147483647) end",
+    "while true do pcall(string.rep, 'x', 2147483647) end",
+    "while true do pcall(string.rep, string.rep('x', 2^20), 2^20) end",
+    // Inside coroutines.
+    "coroutine.wrap(function() table.sort(Strings, string.rep) end)()",
+    "coroutine.resume(coroutine.create(function() xpcall(Spin, Spin) end)) After = true",
+    "coroutine.resume(coroutine.create(function() load(collectgarbage) end)) After = true",
+    "while true do coroutine.resume(coroutine.create(Spin)) After = true end",
+    // Handlers of handlers.
+    "xpcall(error, function() xpcall(Spin, Spin) After = true while true do end end)",
+    "xpcall(Spin, function() xpcall(Spin, function() After = true end) end) After = true",
+    "xpcall(error, function() while true do end end)",
+    // Protected calls that swallow the stop, and the code after them.
+    "while true do pcall(table.sort, Strings, string.rep) After = true end",
+    "while true do pcall(xpcall, Spin, Spin) After = true end",
+    "pcall(Spin) After = true",
+    "load(function() while true do end end) After = true",
+    // Metamethods that native functions run.
+    "table.sort(Lesser)",
+    "string.gsub('abc', '%w', setmetatable({}, {__index = function() load(collectgarbage) end}))",
+    "local _ = setmetatable({}, {__concat = function() while true do string.rep('', 2^31 - 1) "
+    "end end}) .. 'x'",
+    "string.gsub(string.rep('x', 100), 'x', function() table.sort(Strings, string.rep) end)",
+    "tostring(setmetatable({}, {__tostring = function() xpcall(Spin, Spin) end}))",
+};
+
+struct EscapeRun
+{
+    bool ended = false;
+    long long milliseconds = 0;
+    std::string after;   // the value of "After" after the call
+    std::string failure; // the call's
+};
+
+// How long the parent waits for a script that is to be stopped: much more
+// than the time of its call, far less than any escape took.
+#if defined(ZEV_SANITIZED) || defined(__SANITIZE_THREAD__)
+const std::chrono::seconds EscapeTimeout(60);
+#else
+const std::chrono::seconds EscapeTimeout(20);
+#endif
+
+// The setup runs outside every call of the system, so untimed.
+std::string RunEscape(int started, const char* script, milliseconds callTime)
+{
+    Platform::CatchTerminationSignals();
+    LuaState lua(LuaLimits::DefaultMemoryBytes, callTime);
+    std::string setup = EscapeSetup;
+    for (const auto& table : LargeTables)
+    {
+        if (std::strstr(script, table.name))
+            setup += table.setup;
+    }
+    if (luaL_dostring(lua.GetState(), setup.c_str()) != 0 || write(started, "s", 1) != 1)
+        return "";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string failure = LuaFailure(lua, script);
+    const auto spent =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::to_string(spent.count()) + "\n" + LuaEval(lua, "After") + "\n" + failure;
+}
+
+// The child never returns to the test.
+[[noreturn]] void RunEscapeAndReport(int started, int report, const char* script,
+                                     milliseconds callTime)
+{
+    std::string text;
+    try
+    {
+        text = RunEscape(started, script, callTime);
+    }
+    catch (...)
+    {
+    }
+    const bool written = write(report, text.data(), text.size()) == ssize_t(text.size());
+    std::_Exit(written ? 0 : 2);
+}
+
+// Whether the pipe has something to read before the deadline.
+bool Readable(int fd, const Deadline& deadline)
+{
+    pollfd wait = {fd, POLLIN, 0};
+    return poll(&wait, 1, int(deadline.Left().count())) == 1;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    return text;
+}
+
+// Runs the script in a child process of its own, as an escape cannot be
+// ended otherwise, within the time of a call; a termination signal arrives
+// as it starts when the call has all the time in the world.
+EscapeRun RunEscapeInChild(const char* script, milliseconds callTime, bool signalled)
+{
+    int started[2];
+    int report[2];
+    if (pipe(started) != 0 || pipe(report) != 0)
+        throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        RunEscapeAndReport(started[1], report[1], script, callTime);
+    close(started[1]);
+    close(report[1]);
+    const Deadline deadline(EscapeTimeout);
+    EscapeRun run;
+    if (Readable(started[0], deadline))
+    {
+        if (signalled)
+            kill(child, SIGTERM);
+        run.ended = Readable(report[0], deadline);
+    }
+    if (!run.ended)
+        kill(child, SIGKILL);
+    const std::string text = run.ended ? ReadAll(report[0]) : std::string();
+    waitpid(child, nullptr, 0);
+    close(started[0]);
+    close(report[0]);
+    const std::size_t first = text.find('\n');
+    const std::size_t second = text.find('\n', first + 1);
+    run.ended = second != std::string::npos;
+    if (run.ended)
+    {
+        run.milliseconds = std::stoll(text.substr(0, first));
+        run.after = text.substr(first + 1, second - first - 1);
+        run.failure = text.substr(second + 1);
+    }
+    return run;
+}
+
+TEST(LuaLimitsTest, ScriptsThatEscapedTheHookAreStoppedInTimeAndForGood)
+{
+    const struct
+    {
+        const char* name;
+        milliseconds callTime;
+        bool signalled;
+        const char* ending;
+    } stops[] = {
+        {"past its time", milliseconds(200), false, "ran longer than 200 ms and was stopped"},
+        {"by a signal", std::chrono::minutes(10), true, "was stopped: the game is quitting"},
+    };
+    for (const auto& stop : stops)
+    {
+        for (const char* const script : Escapes)
+        {
+            SCOPED_TRACE(std::string(stop.name) + ": " + script);
+            const EscapeRun run = RunEscapeInChild(script, stop.callTime, stop.signalled);
+            ASSERT_TRUE(run.ended) << "No report within " << EscapeTimeout.count() << " s";
+            EXPECT_TRUE(EndsWith(run.failure, stop.ending)) << run.failure;
+            EXPECT_EQ("nil", run.after);
+            std::printf("%6lld ms  %s: %s\n", run.milliseconds, stop.name, script);
+        }
+    }
 }
 
 } // namespace

@@ -273,6 +273,45 @@ TEST_F(MenuE2eTest, PatternsAndMetatablesThatNeverEndAreStopped)
     }
 }
 
+// Scripts that ran on past the time of their call and every signal: native
+// functions calling native functions, a message handler run with the hooks
+// off, a library call of seconds. Each runs once from an update of the menu;
+// one SIGTERM stops it and ends the game cleanly within seconds, within a
+// gigabyte.
+TEST_F(MenuE2eTest, ScriptsThatEscapedTheHookEndWithOneSigterm)
+{
+    const char* const escapes[] = {
+        "xpcall(function() while true do end end, function(m) while true do end end)",
+        "table.sort(Strings, string.rep)",
+        "while true do string.rep('', 2147483647) end",
+        "load(collectgarbage)",
+        "coroutine.wrap(function() while true do pcall(table.sort, Strings, string.rep) end end)()",
+        "table.sort({1, 2, 3}, function() xpcall(error, function() load(collectgarbage) end) end)",
+    };
+    const std::chrono::seconds stopTimeout(5);
+    const long long gigabyte = 1ll << 30;
+    for (const char* const escape : escapes)
+    {
+        SCOPED_TRACE(escape);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        ReplaceInFile("Data/Menu/Menu.lua", "\nProfiler_UpdateNames()",
+                      "\nStrings = {} for i = 1, 1e5 do Strings[i] = '100000' end"
+                      "\nProfiler_UpdateNames()");
+        ReplaceInFile("Data/Menu/MainMenu.xml", "<OnUpdate>FitText(self)",
+                      std::string("<OnUpdate>FitText(self) if not Ran then Ran = true "
+                                  "print('running ' .. string.rep('.', 9000)) ") +
+                          escape + " end");
+        zev = StartZev(run.Path(), ZevEnvironment(display));
+        ASSERT_TRUE(zev->WaitForOutput("running", ZevTimeout)) << zev->Output();
+
+        ExpectCleanEndOnSigterm(*zev, stopTimeout);
+        EXPECT_NE(std::string::npos, zev->Output().find("was stopped: the game is quitting"))
+            << zev->Output();
+        EXPECT_LT(zev->PeakMemory(), gigabyte);
+    }
+}
+
 // Closing the window of the menu ends the game, also while the menu starts:
 // the script that never returns is stopped and the game ends as a quit.
 TEST_F(MenuE2eTest, ClosingTheWindowWhileTheMenuStartsEndsTheGame)

@@ -2,6 +2,9 @@
 
 #include "Engine/Error.h"
 #include "Engine/LuaState.h"
+#include "Support/LuaShow.h"
+
+#include <gtest/gtest.h>
 
 std::string LuaEval(LuaState& lua, const std::string& expression)
 {
@@ -43,4 +46,16 @@ std::string PrecompiledChunk(const std::string& function)
     std::size_t size = 0;
     const char* const bytes = lua_tolstring(lua.GetState(), -1, &size);
     return std::string(bytes, size);
+}
+
+void ExpectLibraryResults(const std::vector<std::string>& expressions, const std::string& helpers)
+{
+    LuaState ours;
+    const LuaLibraryState library;
+    ours.DoString(helpers);
+    ASSERT_EQ(0, luaL_dostring(library.state, helpers.c_str()));
+    for (const std::string& expression : expressions)
+    {
+        EXPECT_EQ(LuaShow(library.state, expression), LuaShow(ours, expression)) << expression;
+    }
 }

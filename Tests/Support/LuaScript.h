@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 #include <string>
+#include <vector>
 
 class LuaState;
 
@@ -12,6 +13,12 @@ std::string LuaEval(LuaState& lua, const std::string& expression);
 std::string LuaFailure(LuaState& lua, const std::string& text);
 
 bool EndsWith(const std::string& text, const std::string& end);
+
+// Expects each expression to show (LuaShow) the same in a state of the game
+// as in one of Lua's own libraries (LuaLibraryState), the helpers run in both
+// first.
+void ExpectLibraryResults(const std::vector<std::string>& expressions,
+                          const std::string& helpers = "");
 
 // Run(text): a native function that runs its argument as a chunk through a
 // borrowed wrapper.
