@@ -55,7 +55,7 @@ void Measure(const std::string& file)
                                    });
     SDL_RWclose(stream);
     std::printf("%s (%s %dx%d): header %.3f ms, decode %.1f ms (%.2f%%)\n", file.c_str(),
-                header.format, header.frames.front().width, header.frames.front().height, read,
+                header.format, header.size.width, header.size.height, read,
                 decode, 100.0 * read / decode);
 }
 
