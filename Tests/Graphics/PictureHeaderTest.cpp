@@ -75,6 +75,6 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
     }
     const std::map<std::string, int> expected = {
         {"SDL_image", 22}, {"bmp", 7}, {"gif", 4}, {"ico", 3}, {"pnm", 6},
-        {"tga", 4},        {"xpm", 2}, {"none", 6}};
+        {"tga", 7},        {"xpm", 3}, {"none", 6}};
     EXPECT_EQ(expected, decoders);
 }
