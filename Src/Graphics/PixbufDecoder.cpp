@@ -1,10 +1,12 @@
 #include "Graphics/PixbufDecoder.h"
 
 #include "Engine/Error.h"
+#include "Engine/ResourceLoader.h"
 
 #include <cstring>
 #include <exception>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,17 +37,32 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     }
 }
 
-// Hands the loader the stream up to its end; false when the loader fails or
-// the picture is refused.
+struct LoaderUnref
+{
+    void operator()(GdkPixbufLoader* loader) const { g_object_unref(loader); }
+};
+
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
+
+// The loader copies what it is handed to the end of what it holds, and its
+// GIF decoder decodes a frame anew from its start after each part: both
+// cost in the square of the file, which parts of a megabyte keep to seconds
+// for the largest GIF taken.
+constexpr int PartBytes = 1 << 20;
+
+// Hands the loader the stream up to its end, a part at a time, with a stop
+// point between the parts; false when the loader fails or the picture is
+// refused.
 bool Feed(GdkPixbufLoader* loader, SDL_RWops* stream, const Loading& loading)
 {
-    std::vector<guchar> buffer(1 << 16);
+    std::vector<guchar> part(PartBytes);
     for (;;)
     {
-        const int count = SDL_RWread(stream, buffer.data(), 1, static_cast<int>(buffer.size()));
+        ResourceLoader::StopPoint();
+        const int count = SDL_RWread(stream, part.data(), 1, PartBytes);
         if (count <= 0)
             return true;
-        if (!gdk_pixbuf_loader_write(loader, buffer.data(), static_cast<gsize>(count), nullptr) ||
+        if (!gdk_pixbuf_loader_write(loader, part.data(), static_cast<gsize>(count), nullptr) ||
             loading.refusal)
             return false;
     }
@@ -82,7 +99,7 @@ SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const Size
                                  PictureHeader::Size& size)
 {
     GError* error = nullptr;
-    GdkPixbufLoader* const loader = gdk_pixbuf_loader_new_with_type(type, &error);
+    const LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, &error));
     if (!loader)
     {
         const std::string message = error->message;
@@ -90,15 +107,22 @@ SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const Size
         throw Error("gdk-pixbuf's loader of ", std::string(type) + " images is missing: " + message);
     }
     Loading loading{check, size, nullptr};
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &loading);
-    const bool fed = Feed(loader, stream, loading);
-    // Closed in any case: the loader complains when it is freed open.
-    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    SurfacePtr surface;
-    if (fed && closed && !loading.refusal)
-        surface = ToSurface(gdk_pixbuf_loader_get_pixbuf(loader));
-    g_object_unref(loader);
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &loading);
+    // The loader is closed in any case: it complains when it is freed open.
+    bool fed = false;
+    try
+    {
+        fed = Feed(loader.get(), stream, loading);
+    }
+    catch (...)
+    {
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+        throw;
+    }
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
     if (loading.refusal)
         std::rethrow_exception(loading.refusal);
-    return surface;
+    if (!fed || !closed)
+        return nullptr;
+    return ToSurface(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
