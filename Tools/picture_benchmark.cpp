@@ -116,8 +116,9 @@ int main()
 {
     for (const Picture& picture : Pictures)
     {
-        const std::string command = std::string("convert -size 4096x4096 xc:gray +noise Random ") +
-                                    picture.options + " " + picture.file;
+        const std::string command =
+            std::string("convert -size 4096x4096 xc:gray +noise Random -depth 8 -type TrueColor ") +
+            picture.options + " " + picture.file;
         if (std::system(command.c_str()) != 0)
         {
             std::printf("convert failed: %s\n", command.c_str());
@@ -129,13 +130,15 @@ int main()
         const std::string file = picture.file;
         if (picture.pixbufType)
             Measure(file, "gdk-pixbuf",
-                    [&](SDL_RWops* stream) { return DecodeWithPixbuf(stream, picture.pixbufType); });
+                    [&](SDL_RWops* stream)
+                    { return DecodeWithPixbuf(stream, picture.pixbufType); });
         else
             Measure(file, "header",
                     [&](SDL_RWops* stream)
                     {
                         const PictureHeader header = PictureHeader::Read(stream, "");
-                        return header.sized ? SDL_CreateRGBSurface(0, 1, 1, 32, 0, 0, 0, 0) : nullptr;
+                        return header.sized ? SDL_CreateRGBSurface(0, 1, 1, 32, 0, 0, 0, 0)
+                                            : nullptr;
                     });
         Measure(file, "SDL_image",
                 [&](SDL_RWops* stream)

@@ -104,7 +104,8 @@ SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const Size
     {
         const std::string message = error->message;
         g_error_free(error);
-        throw Error("gdk-pixbuf's loader of ", std::string(type) + " images is missing: " + message);
+        throw Error("gdk-pixbuf's loader of ",
+                    std::string(type) + " images is missing: " + message);
     }
     Loading loading{check, size, nullptr};
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &loading);

@@ -37,8 +37,8 @@ bool PixelsClose(Uint32 a, Uint32 b, int tolerance)
         return true;
     for (int shift = 0; shift < 32; shift += 8)
     {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-            tolerance)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > tolerance)
             return false;
     }
     return true;
@@ -53,7 +53,8 @@ std::vector<Uint32> ImageMagickPixels(const std::string& file)
     std::vector<Uint32> pixels;
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
     {
-        const auto byte = [&](int k) { return static_cast<Uint32>(static_cast<Uint8>(bytes[i + k])); };
+        const auto byte = [&](int k)
+        { return static_cast<Uint32>(static_cast<Uint8>(bytes[i + k])); };
         pixels.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
     }
     return pixels;
@@ -162,7 +163,8 @@ TEST(PixbufDecoderTest, XpmPicturesShow)
     WriteTextFile("clear.xpm", "/* XPM */\nstatic char* p[] = {\n\"3 1 2 2\",\n\"ab c #0000FF\",\n"
                                "\"  c None\",\n\"ab  ab\"};\n");
     SurfacePtr undefined;
-    EXPECT_EQ("no error", ErrorOf([&] { undefined = Texture::LoadSurface("undefined.xpm", true); }));
+    EXPECT_EQ("no error",
+              ErrorOf([&] { undefined = Texture::LoadSurface("undefined.xpm", true); }));
     ASSERT_NE(nullptr, undefined);
     EXPECT_EQ(2, undefined->w);
     EXPECT_EQ(0xFFFF0000, ReadPixel(undefined.get(), 0, 0));

@@ -407,7 +407,10 @@ TEST_F(TextureTest, PicturesPastTheBoundsAreRefusedWithTheirSize)
         // gdk-pixbuf's decoders give the size before they make the pixels.
         {"square.tga",
          [](const char* file)
-         { WriteBytes(file, std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x30\x75\x30\x75\x18\x20", 18)); },
+         {
+             WriteBytes(file,
+                        std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x30\x75\x30\x75\x18\x20", 18));
+         },
          "30000x30000 pixels, 32768x32768 with sides of powers of two"},
         {"square.ppm", [](const char* file) { WriteBytes(file, "P6 30000 30000 255\n"); },
          "30000x30000 pixels, 32768x32768 with sides of powers of two"},
@@ -468,8 +471,8 @@ TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
          "The game reads no XCF images, such as 'layers.xcf': its decoder allocates by its layers "
          "and tiles, which its size does not bound"},
         {"thumbnail.xv", "P7 332\n#END_OF_COMMENTS\n2 1 255\n\x03\x1C",
-         "The game reads no XV images, such as 'thumbnail.xv': no decoder of them is maintained and "
-         "fuzzed; convert the picture to PNG"},
+         "The game reads no XV images, such as 'thumbnail.xv': no decoder of them is "
+         "maintained and fuzzed; convert the picture to PNG"},
         {"cut.gif", gif + "!\xF9\x04", "Unknown texture format: cut.gif"},
         {"cut.png", png.substr(0, 20), "Can't read the size of the PNG image 'cut.png'"},
         {"empty.gif", "", "The image 'empty.gif' has no pixels: 0x0"},
