@@ -7,6 +7,7 @@
 #include <exception>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,23 @@ using LoaderPtr = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
 // cost in the square of the file, which parts of a megabyte keep to seconds
 // for the largest GIF taken.
 constexpr int PartBytes = 1 << 20;
+
+// gdk-pixbuf reads its list of loaders and opens each loader's module the
+// first time it is asked for it, under locks of its own; done once here for
+// every type the game uses, it is done before any decode, whichever thread
+// comes first.
+void OpenLoaders()
+{
+    for (const char* type : {"gif", "bmp", "ico", "pnm", "tga", "xpm"})
+    {
+        GdkPixbufLoader* const loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
+        if (loader)
+        {
+            gdk_pixbuf_loader_close(loader, nullptr);
+            g_object_unref(loader);
+        }
+    }
+}
 
 // Hands the loader the stream up to its end, a part at a time, with a stop
 // point between the parts; false when the loader fails or the picture is
@@ -98,6 +116,8 @@ SurfacePtr ToSurface(const GdkPixbuf* pixbuf)
 SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const SizeCheck& check,
                                  PictureHeader::Size& size)
 {
+    static std::once_flag opened;
+    std::call_once(opened, OpenLoaders);
     GError* error = nullptr;
     const LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, &error));
     if (!loader)
