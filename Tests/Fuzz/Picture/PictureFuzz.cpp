@@ -4,7 +4,10 @@
 // file of no known extension and, when no format took it, as a ".tga". A
 // refusal is an Error; a surface of a size other than the one checked, or a
 // JPEG read as ink whose decoded pixels are no ink, is a finding. At exit the
-// runs are counted by format, on standard error.
+// runs are counted by format, on standard error. Picture.options lets an
+// allocation reach 4 GB: gdk-pixbuf's BMP decoder grows its buffer to the
+// header size the file gives, up to 4 GB, and fills only what the file
+// holds.
 #include "Engine/Error.h"
 #include "Graphics/PictureHeader.h"
 #include "Graphics/Texture.h"
