@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
 #include <tiffio.h>
 #include <vector>
@@ -220,6 +221,19 @@ const Format* FindFormat(SDL_RWops* stream, const std::string& extension)
 }
 
 } // namespace
+
+std::vector<const char*> PictureHeader::PixbufTypes()
+{
+    std::vector<const char*> types;
+    for (const Format& format : Formats)
+    {
+        const auto same = [&](const char* type)
+        { return std::strcmp(type, format.pixbufType) == 0; };
+        if (format.pixbufType && std::none_of(types.begin(), types.end(), same))
+            types.push_back(format.pixbufType);
+    }
+    return types;
+}
 
 PictureHeader PictureHeader::Read(SDL_RWops* stream, const std::string& extension)
 {

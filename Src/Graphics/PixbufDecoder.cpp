@@ -45,10 +45,10 @@ struct LoaderUnref
 
 using LoaderPtr = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
 
-// The loader copies what it is handed to the end of what it holds, and its
-// GIF decoder decodes a frame anew from its start after each part: both
-// cost in the square of the file, which parts of a megabyte keep to seconds
-// for the largest GIF taken.
+// The loader's work on each part grows with what it holds already (copies of
+// its buffer, and for a GIF a frame decoded again), so a large GIF costs in
+// the square of its size either way; parts of a megabyte keep the largest
+// GIF taken to seconds.
 constexpr int PartBytes = 1 << 20;
 
 // gdk-pixbuf reads its list of loaders and opens each loader's module the
@@ -57,7 +57,7 @@ constexpr int PartBytes = 1 << 20;
 // comes first.
 void OpenLoaders()
 {
-    for (const char* type : {"gif", "bmp", "ico", "pnm", "tga", "xpm"})
+    for (const char* type : PictureHeader::PixbufTypes())
     {
         GdkPixbufLoader* const loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
         if (loader)
