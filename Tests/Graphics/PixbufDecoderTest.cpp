@@ -15,7 +15,7 @@
 namespace
 {
 
-// The most memory the process has held, from /proc.
+// The most memory the process has asked for, touched or not, from /proc.
 long long PeakBytes()
 {
     std::ifstream status("/proc/self/status");
@@ -23,7 +23,7 @@ long long PeakBytes()
     while (status >> key)
     {
         long long kilobytes = 0;
-        if (key == "VmHWM:" && status >> kilobytes)
+        if (key == "VmPeak:" && status >> kilobytes)
             return kilobytes << 10;
     }
     return 0;
