@@ -167,8 +167,8 @@ struct Format
     const char* pixbufType;
     // Why no picture of the format is decoded; null for the others.
     const char* refusal;
-    // The largest file of the format taken, where the decoder makes the
-    // pixels before it gives their size; 0 for no bound.
+    // The largest file of the format taken, where the decoder's memory or
+    // time grows with the file more than with the pixels; 0 for no bound.
     std::int64_t largestFile;
 };
 
@@ -182,7 +182,7 @@ const Format Formats[] = {
     {"CUR", IMG_isCUR, nullptr, nullptr, "ico", nullptr, 0},
     {"ICO", IMG_isICO, nullptr, nullptr, "ico", nullptr, 0},
     {"BMP", IMG_isBMP, nullptr, nullptr, "bmp", nullptr, 0},
-    {"GIF", IMG_isGIF, nullptr, nullptr, "gif", nullptr, 0},
+    {"GIF", IMG_isGIF, nullptr, nullptr, "gif", nullptr, PictureHeader::LargestSlowFile},
     {"JPG", IMG_isJPG, ReadJpeg, IMG_LoadJPG_RW, nullptr, nullptr, 0},
     {"LBM", IMG_isLBM, nullptr, nullptr, nullptr, NoDecoder, 0},
     {"PCX", IMG_isPCX, nullptr, nullptr, nullptr, NoDecoder, 0},
@@ -191,9 +191,7 @@ const Format Formats[] = {
     {"TIF", IMG_isTIF, ReadTiff, IMG_LoadTIF_RW, nullptr, nullptr, 0},
     {"XCF", IMG_isXCF, nullptr, nullptr, nullptr,
      "its decoder allocates by its layers and tiles, which its size does not bound", 0},
-    // Its pixels take a byte of the file at least, and four bytes once
-    // decoded.
-    {"XPM", IMG_isXPM, nullptr, nullptr, "xpm", nullptr, PictureHeader::LargestXpmFile},
+    {"XPM", IMG_isXPM, nullptr, nullptr, "xpm", nullptr, PictureHeader::LargestSlowFile},
     {"XV", IMG_isXV, nullptr, nullptr, nullptr, NoDecoder, 0},
     {"WEBP", IMG_isWEBP, ReadWebp, IMG_LoadWEBP_RW, nullptr, nullptr, 0},
 };

@@ -23,9 +23,12 @@ struct PictureHeader
         int height;
     };
 
-    // The largest XPM file taken: its decoder makes the pixels before it
-    // gives their size, four bytes for every byte of the file at most.
-    static constexpr std::int64_t LargestXpmFile = 64ll << 20;
+    // The largest GIF and XPM file taken, well above what the largest
+    // picture takes: the XPM decoder makes the pixels before it gives their
+    // size (four bytes for every byte of the file at most), and the GIF
+    // decoder's time grows faster than the file (14 s for 35 MB of noise of
+    // 8192x4096 pixels).
+    static constexpr std::int64_t LargestSlowFile = 64ll << 20;
 
     // Reads from where the stream stands and seeks back there. A file that no
     // test recognises is taken as the type its extension (lower case) names

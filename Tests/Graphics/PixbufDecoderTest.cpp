@@ -177,13 +177,20 @@ TEST(PixbufDecoderTest, XpmPicturesShow)
 }
 
 // An XPM's decoder makes the pixels before it gives their size, at most four
-// bytes for each byte of the file.
-TEST(PixbufDecoderTest, AnXpmFileIsBounded)
+// bytes for each byte of the file; a GIF's takes a time that grows faster
+// than the file.
+TEST(PixbufDecoderTest, XpmAndGifFilesAreBounded)
 {
     const TempDirectory directory;
-    WriteTextFile("large.xpm", "/* XPM */\n" + std::string(65 << 20, ' '));
-    EXPECT_EQ("The XPM image 'large.xpm' is too large: 65 MB; such a file may have 64 MB",
-              ErrorOf([] { Texture::LoadSurface("large.xpm", true); }));
+    for (const auto& [file, start] : {std::pair{"large.xpm", "/* XPM */\n"},
+                                      std::pair{"large.gif", "GIF89a"}})
+    {
+        WriteTextFile(file, start + std::string(65 << 20, ' '));
+        const std::string format = file == std::string("large.xpm") ? "XPM" : "GIF";
+        EXPECT_EQ("The " + format + " image '" + file +
+                      "' is too large: 65 MB; such a file may have 64 MB",
+                  ErrorOf([&] { Texture::LoadSurface(file, true); }));
+    }
 }
 
 // Every format the game reads, in every variant ImageMagick writes: the game
