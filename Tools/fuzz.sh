@@ -8,10 +8,12 @@
 # build/fuzz/corpus/<Target>/ and what libFuzzer printed in
 # build/fuzz/logs/<Target>.log. ZEV_FUZZ_BUILD names another build folder.
 #
-#   Tools/fuzz.sh [-t SECONDS] [-j WORKERS] [-x] [TARGET...] [-- LIBFUZZER-OPTION...]
+#   Tools/fuzz.sh [-t SECONDS] [-T SECONDS] [-j WORKERS] [-x] [TARGET...] [-- LIBFUZZER-OPTION...]
 #   Tools/fuzz.sh --build
 #
 #   -t   seconds for each target (default 60)
+#   -T   seconds one input may take before it is kept as a hang (default 30;
+#        libFuzzer's own is 20 minutes, which stalls a run and keeps nothing)
 #   -j   processes for each target (default half the cores)
 #   -x   independent processes that each stop at their first crash: more
 #        inputs a second where crashes are rare (their logs are
@@ -32,6 +34,7 @@ all_targets=(Settings DataReader UiDataReader TextureFont Archive ModelFile XFil
     Conversation Picture Sample Music LuaPatterns LuaLimits)
 
 seconds=60
+input_seconds=30
 workers=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 keep_going=1
 build_only=0
@@ -40,6 +43,7 @@ extra=()
 while [[ $# -gt 0 ]]; do
     case $1 in
         -t) seconds=$2; shift 2 ;;
+        -T) input_seconds=$2; shift 2 ;;
         -j) workers=$2; shift 2 ;;
         -x) keep_going=0; shift ;;
         --build) build_only=1; shift ;;
@@ -92,7 +96,7 @@ for target in "${targets[@]}"; do
         exit 1
     fi
     mkdir -p "$build/corpus/$target" "$build/crashes/$target"
-    options=(-max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1
+    options=(-max_total_time="$seconds" -timeout="$input_seconds" -close_fd_mask=1 -print_final_stats=1
              -artifact_prefix="$build/crashes/$target/")
     [[ ! -f $source_dir/$target.dict ]] || options+=(-dict="$source_dir/$target.dict")
     [[ ! -f $source_dir/$target.options ]] || mapfile -t -O "${#options[@]}" options \

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Makes the seed pictures of the picture fuzz target under
 Tests/Fuzz/Picture/corpus: a small picture in every format that ImageMagick
-writes and SDL_image decodes, in the variants ImageMagick offers (grey,
+writes and the game reads or refuses, in the variants ImageMagick offers (grey,
 palette, 16-bit, alpha, interlaced, progressive, arithmetic-coded, CMYK, run
 lengths, several frames, every compression of TIFF), and the formats that
 ImageMagick does not write made here: cursors, XV's thumbnails, Amiga
-bitmaps (ILBM and PBM) and a GIMP XCF header. Odd sizes, so that a reader that swaps or
-rounds a side is caught. Without dates, so the same files come out each
-time."""
+bitmaps (ILBM and PBM), a GIMP XCF header, TGA files in both row orders (as
+ImageMagick 6 writes its rows top first under a descriptor that says bottom
+first) and an XPM of a pixel whose colour it does not define. Odd sizes,
+so that a reader that swaps or rounds a side is caught. Without dates, so
+the same files come out each time."""
 
 import os
 import struct
@@ -76,6 +78,20 @@ def iff(kind, planes, body):
     return b"FORM" + struct.pack(">I", len(chunks) + 4) + kind + chunks
 
 
+def tga(width, height, run_lengths, top_first):
+    """A 32-bit TGA written to the letter of the format: rows bottom first
+    unless the descriptor says top first; a run-length file holds one raw
+    packet a line."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if run_lengths else 2, 0, 0, 0, 0, 0, width,
+                         height, 32, 8 | (0x20 if top_first else 0))
+    rows = []
+    for y in range(height):
+        packet = bytes((width - 1,)) if run_lengths else b""
+        rows.append(packet + b"".join(bytes((10 * x, 30 * y, 255 - 10 * x, 255 - 20 * y))
+                                      for x in range(width)))
+    return header + b"".join(rows if top_first else reversed(rows))
+
+
 def xcf(width, height):
     return (b"gimp xcf file\0" + struct.pack(">III", width, height, 0) + struct.pack(">II", 0, 0)
             + struct.pack(">II", 0, 0))
@@ -107,6 +123,11 @@ def main():
         "planes.lbm": iff(b"ILBM", 8, bytes(bytes_per_row * 8 * HEIGHT)),
         "chunky.lbm": iff(b"PBM ", 8, bytes(bytes_per_row * 8 * HEIGHT)),
         "header.xcf": xcf(WIDTH, HEIGHT),
+        "bottom.tga": tga(WIDTH, HEIGHT, False, False),
+        "top.tga": tga(WIDTH, HEIGHT, False, True),
+        "runs.tga": tga(WIDTH, HEIGHT, True, False),
+        # A pixel of a colour the file does not define.
+        "undefined.xpm": b'/* XPM */\nstatic char* p[] = {\n"2 1 1 1",\n". c red",\n".x"};\n',
     }
     for name, data in made.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -1,16 +1,24 @@
-// Measures the reading of a picture's header, which the game does before it
-// decodes any texture, beside the decoding of the same picture in the same
-// run: a 4096x4096 PNG and JPEG of noise that ImageMagick writes. No test
+// Measures the decoders of the pictures the game reads, each in a process of
+// its own so that its peak memory is its own: for BMP, GIF, PNM, TGA and XPM
+// gdk-pixbuf's (which the game uses) beside SDL_image's own (which it used
+// before), and for PNG and JPEG the header check beside SDL_image's decode,
+// on the same 4096x4096 pictures of noise that ImageMagick writes. No test
 // runs it; start it from the repository root
 // (build/run/Tools/picture_benchmark).
 #include "Graphics/PictureHeader.h"
+#include "Graphics/PixbufDecoder.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -23,8 +31,7 @@ double Seconds()
 }
 
 // The median time of the runs of the action, in milliseconds.
-template <typename Action>
-double MedianMs(int runs, const Action& action)
+double MedianMs(int runs, const std::function<void()>& action)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -37,44 +44,108 @@ double MedianMs(int runs, const Action& action)
     return times[times.size() / 2];
 }
 
-void Measure(const std::string& file)
+long long PeakMegabytes()
 {
-    SDL_RWops* const stream = SDL_RWFromFile(file.c_str(), "rb");
-    if (!stream)
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kilobytes = 0;
+    while (status >> key)
     {
-        std::printf("%s: cannot open\n", file.c_str());
+        if (key == "VmHWM:" && status >> kilobytes)
+            break;
+    }
+    return kilobytes >> 10;
+}
+
+// Times the decode of the file in a child process and prints it with the
+// child's peak memory beside the peak it had before.
+void Measure(const std::string& file, const char* decoder,
+             const std::function<SDL_Surface*(SDL_RWops*)>& decode)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child != 0)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
         return;
     }
-    PictureHeader header;
-    const double read = MedianMs(51, [&] { header = PictureHeader::Read(stream, "png"); });
-    const double decode = MedianMs(5,
-                                   [&]
-                                   {
-                                       SDL_RWseek(stream, 0, RW_SEEK_SET);
-                                       SDL_FreeSurface(header.Decode(stream));
-                                   });
-    SDL_RWclose(stream);
-    std::printf("%s (%s %dx%d): header %.3f ms, decode %.1f ms (%.2f%%)\n", file.c_str(),
-                header.format, header.frames.front().width, header.frames.front().height, read,
-                decode, 100.0 * read / decode);
+    SDL_RWops* const stream = SDL_RWFromFile(file.c_str(), "rb");
+    const long long before = PeakMegabytes();
+    SDL_Surface* surface = nullptr;
+    const double ms = MedianMs(3,
+                               [&]
+                               {
+                                   SDL_RWseek(stream, 0, RW_SEEK_SET);
+                                   SDL_FreeSurface(surface);
+                                   surface = decode(stream);
+                               });
+    std::printf("%-34s %-10s %8.1f ms  peak %4lld MB (%lld MB before)  %s\n", file.c_str(),
+                decoder, ms, PeakMegabytes(), before, surface ? "" : "FAILED");
+    std::fflush(stdout);
+    _exit(0);
 }
+
+SDL_Surface* DecodeWithPixbuf(SDL_RWops* stream, const char* type)
+{
+    PictureHeader::Size size = {};
+    return PixbufDecoder::Decode(stream, type, [](const PictureHeader::Size&) {}, size).release();
+}
+
+struct Picture
+{
+    const char* file;
+    const char* options; // ImageMagick's, before the file
+    const char* pixbufType;
+    PictureHeader::Decoder sdlImage;
+};
+
+const Picture Pictures[] = {
+    {"build/picture_benchmark.bmp", "", "bmp", IMG_LoadBMP_RW},
+    {"build/picture_benchmark.gif", "", "gif", IMG_LoadGIF_RW},
+    {"build/picture_benchmark.ppm", "", "pnm", IMG_LoadPNM_RW},
+    {"build/picture_benchmark.tga", "", "tga", nullptr},
+    {"build/picture_benchmark.xpm", "-colors 64", "xpm", IMG_LoadXPM_RW},
+    {"build/picture_benchmark.png", "", nullptr, IMG_LoadPNG_RW},
+    {"build/picture_benchmark.jpg", "-quality 90", nullptr, IMG_LoadJPG_RW},
+};
 
 } // namespace
 
 int main()
 {
-    const char* const files[] = {"build/picture_benchmark.png", "build/picture_benchmark.jpg"};
-    for (const char* file : files)
+    for (const Picture& picture : Pictures)
     {
         const std::string command =
-            std::string("convert -size 4096x4096 xc:gray +noise Random -quality 90 ") + file;
+            std::string("convert -size 4096x4096 xc:gray +noise Random -depth 8 -type TrueColor ") +
+            picture.options + " " + picture.file;
         if (std::system(command.c_str()) != 0)
         {
             std::printf("convert failed: %s\n", command.c_str());
             return 1;
         }
     }
-    for (const char* file : files)
-        Measure(file);
+    for (const Picture& picture : Pictures)
+    {
+        const std::string file = picture.file;
+        if (picture.pixbufType)
+            Measure(file, "gdk-pixbuf",
+                    [&](SDL_RWops* stream)
+                    { return DecodeWithPixbuf(stream, picture.pixbufType); });
+        else
+            Measure(file, "header",
+                    [&](SDL_RWops* stream)
+                    {
+                        const PictureHeader header = PictureHeader::Read(stream, "");
+                        return header.sized ? SDL_CreateRGBSurface(0, 1, 1, 32, 0, 0, 0, 0)
+                                            : nullptr;
+                    });
+        Measure(file, "SDL_image",
+                [&](SDL_RWops* stream)
+                {
+                    return picture.sdlImage ? picture.sdlImage(stream)
+                                            : IMG_LoadTyped_RW(stream, 0, const_cast<char*>("TGA"));
+                });
+    }
     return 0;
 }

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-// A picture file as SDL_image's decoders meet it, read before any of them
-// decodes it: the decoder that takes the file (found by SDL_image's own
-// tests, in its own order) and the sizes that decoder allocates, read from the
-// file's own header by the format's library where there is one (libjpeg,
-// libpng, libtiff, libwebp) and by hand for the formats SDL_image reads
-// itself.
+// A picture file as the game meets it, read before it is decoded: its format
+// (found by SDL_image's own tests, in its own order) and the decoder that
+// takes it. PNG, JPEG, TIFF and WebP go to SDL_image, which hands them to
+// their libraries (libpng, libjpeg, libtiff, libwebp); the same libraries
+// read their size here first. GIF, BMP, ICO, CUR, PNM, TGA and XPM go to
+// gdk-pixbuf (PixbufDecoder), which gives their size itself.
 struct PictureHeader
 {
     using Decoder = SDL_Surface* (*)(SDL_RWops* stream);
@@ -23,39 +23,44 @@ struct PictureHeader
         int height;
     };
 
+    // The largest GIF and XPM file taken, well above what the largest
+    // picture takes: the XPM decoder makes the pixels before it gives their
+    // size (four bytes for every byte of the file at most), and the GIF
+    // decoder's time grows faster than the file (14 s for 35 MB of noise of
+    // 8192x4096 pixels).
+    static constexpr std::int64_t LargestSlowFile = 64ll << 20;
+
     // Reads from where the stream stands and seeks back there. A file that no
-    // decoder recognises is taken as the type its extension (lower case)
-    // names when that type has no signature (TGA), as IMG_LoadTyped_RW takes
-    // it.
+    // test recognises is taken as the type its extension (lower case) names
+    // when that type has no signature (TGA), as IMG_LoadTyped_RW takes it.
     static PictureHeader Read(SDL_RWops* stream, const std::string& extension);
+    // gdk-pixbuf's loaders that the formats read take, each once.
+    static std::vector<const char*> PixbufTypes();
 
     // SDL_image's name of the format ("PNG", "JPG", ...); null when no
     // decoder takes the file.
     const char* format = nullptr;
-    // Decodes the picture with the format's decoder from where the stream
-    // stands, through OpenPadded; the stream stays open. Null when the
-    // decoder fails.
-    SDL_Surface* Decode(SDL_RWops* stream) const;
+    // Decodes the picture with SDL_image's decoder of the format from where
+    // the stream stands; the stream stays open. Null when the decoder fails.
+    SDL_Surface* Decode(SDL_RWops* stream) const { return decode(stream); }
 
-    // A stream, closed with SDL_RWclose, that reads the given one (which stays
-    // open) from where it stands and then a few zero bytes before its reads
-    // fail: SDL_image's GIF decoder, having passed over a frame it could not
-    // decode, reads for ever a block cut by the end of the file, and stops at
-    // an empty one.
-    static SDL_RWops* OpenPadded(SDL_RWops* stream);
-
-    // The format's decoder, which decodes from where the stream stands and
-    // leaves it open.
+    // SDL_image's decoder of the format, for PNG, JPEG, TIFF and WebP.
     Decoder decode = nullptr;
-    // Why no picture of this format is decoded (XCF, XPM); null for the
-    // formats read.
+    // gdk-pixbuf's loader of the format ("gif", "bmp", ...), for the others.
+    const char* pixbufType = nullptr;
+    // Why no picture of this format is decoded (PCX, ILBM/PBM, XV, XCF);
+    // null for the formats read.
     const char* refusal = nullptr;
-    // Whether the sizes below were read: false for a header that is cut or
-    // damaged, and for a format refused.
+    // The bytes from where the stream stood to its end, and the most taken of
+    // this format (0: no bound).
+    std::int64_t fileBytes = 0;
+    std::int64_t largestFile = 0;
+    // Whether the size below was read, for the formats SDL_image decodes:
+    // false for a header that is cut or damaged, and for the other formats,
+    // whose decoder gives the size.
     bool sized = false;
-    // The size of each frame the file holds: the first is the surface the
-    // decoder makes; a GIF's later frames follow, which it passes over.
-    std::vector<Size> frames;
+    // The size of the surface the decoder makes.
+    Size size = {};
     // Memory the decoder takes besides the surface where the size does not
     // bound it: a TIFF's strip or tile, each plane's when they lie apart.
     std::int64_t decoderBytes = 0;

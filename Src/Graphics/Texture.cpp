@@ -9,6 +9,7 @@
 #include "Engine/Xml.h"
 #include "Graphics/CheckGLError.h"
 #include "Graphics/PictureHeader.h"
+#include "Graphics/PixbufDecoder.h"
 
 #include <SDL_endian.h>
 #include <algorithm>
@@ -171,54 +172,88 @@ std::string SizeText(int width, int height)
     return ToString(width) + "x" + ToString(height);
 }
 
-// A frame's size as a texture would have it; sides with no power of two in
+// A picture's size as a texture would have it; sides with no power of two in
 // an int stay as they are.
-PictureHeader::Size TextureSize(const PictureHeader::Size& frame, bool powerOfTwo)
+PictureHeader::Size TextureSize(const PictureHeader::Size& picture)
 {
     constexpr int LargestPowerOfTwo = 1 << 30;
-    if (!powerOfTwo || frame.width > LargestPowerOfTwo || frame.height > LargestPowerOfTwo)
-        return frame;
-    return {static_cast<int>(NextPowerOfTwo(frame.width)),
-            static_cast<int>(NextPowerOfTwo(frame.height))};
+    if (picture.width > LargestPowerOfTwo || picture.height > LargestPowerOfTwo)
+        return picture;
+    return {static_cast<int>(NextPowerOfTwo(picture.width)),
+            static_cast<int>(NextPowerOfTwo(picture.height))};
+}
+
+long long Pixels(const PictureHeader::Size& size)
+{
+    return static_cast<long long>(size.width) * size.height;
 }
 
 bool WithinBounds(const PictureHeader::Size& size)
 {
     return size.width <= Texture::MaxSide && size.height <= Texture::MaxSide &&
-           static_cast<long long>(size.width) * size.height <= Texture::MaxPixels;
+           Pixels(size) <= Texture::MaxPixels;
+}
+
+// A strip's faces are its height square.
+bool StripWithinBounds(const PictureHeader::Size& size)
+{
+    return size.height <= Texture::MaxSide && size.width <= Texture::MaxStripWidth &&
+           Pixels(size) <= Texture::MaxPixels;
+}
+
+std::string MegaBytes(std::int64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
 }
 
 } // namespace
+
+void Texture::CheckSize(int width, int height, bool powerOfTwo, const std::string& name)
+{
+    const PictureHeader::Size picture = {width, height};
+    if (width <= 0 || height <= 0)
+        throw Error("The image '", name, "' has no pixels: ", SizeText(width, height));
+    std::string size = SizeText(width, height) + " pixels";
+    if (!powerOfTwo)
+    {
+        if (StripWithinBounds(picture))
+            return;
+        throw Error("The cube map strip '", name, "' is too large: ", size,
+                    "; its faces may have " + ToString(MaxSide) + " pixels a side, and it " +
+                        SizeText(MaxSide, MaxSide / 2) + " in all and " +
+                        ToString(MaxStripWidth) + " in a row");
+    }
+    const PictureHeader::Size texture = TextureSize(picture);
+    if (WithinBounds(texture))
+        return;
+    if (texture.width != width || texture.height != height)
+        size += ", " + SizeText(texture.width, texture.height) + " with sides of powers of two";
+    throw Error("The image '", name, "' is too large: ", size,
+                "; a texture may have " + ToString(MaxSide) + " pixels a side and " +
+                    SizeText(MaxSide, MaxSide / 2) + " in all");
+}
 
 void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name)
 {
     if (!header.format)
         throw Error("Unknown texture format: ", name);
     if (header.refusal)
-        throw Error("The game reads no ", header.format, " images, such as '", name, "': ",
-                    header.refusal);
+        throw Error("The game reads no ", header.format, " images, such as '", name,
+                    "': " + std::string(header.refusal));
+    if (header.largestFile > 0 && header.fileBytes > header.largestFile)
+        throw Error("The ", header.format, " image '", name,
+                    "' is too large: " + MegaBytes(header.fileBytes) + "; such a file may have " +
+                        MegaBytes(header.largestFile));
+    if (header.pixbufType)
+        return;
     if (!header.sized)
         throw Error("Can't read the size of the ", header.format, " image '", name, "'");
-    const PictureHeader::Size& surface = header.frames.front();
-    if (surface.width <= 0 || surface.height <= 0)
-        throw Error("The image '", name, "' has no pixels: ", SizeText(surface.width, surface.height));
-    for (const PictureHeader::Size& frame : header.frames)
-    {
-        const PictureHeader::Size texture = TextureSize(frame, powerOfTwo);
-        if (WithinBounds(texture))
-            continue;
-        std::string size = SizeText(frame.width, frame.height) + " pixels";
-        if (texture.width != frame.width || texture.height != frame.height)
-            size += ", " + SizeText(texture.width, texture.height) + " with sides of powers of two";
-        throw Error("The image '", name, "' is too large: ", size,
-                    "; a texture may have " + ToString(Texture::MaxSide) + " pixels a side and " +
-                        SizeText(Texture::MaxSide, Texture::MaxSide / 2) + " in all");
-    }
-    if (header.decoderBytes > Texture::MaxDecoderBytes)
+    CheckSize(header.size.width, header.size.height, powerOfTwo, name);
+    if (header.decoderBytes > MaxDecoderBytes)
         throw Error("The image '", name, "' needs ",
-                    std::to_string(header.decoderBytes >> 20) +
-                        " MB besides its pixels to decode, more than the " +
-                        std::to_string(Texture::MaxDecoderBytes >> 20) + " MB allowed");
+                    MegaBytes(header.decoderBytes) +
+                        " besides its pixels to decode, more than the " +
+                        MegaBytes(MaxDecoderBytes) + " allowed");
 }
 
 namespace
@@ -295,23 +330,44 @@ bool Texture::ParseElement(const TiXmlElement* element, const std::string& lower
     return true;
 }
 
-SurfacePtr Texture::LoadSurface(const std::string& name, bool powerOfTwo, bool* rescaled)
+SurfacePtr Texture::DecodePicture(SDL_RWops* stream, const std::string& name, bool powerOfTwo,
+                                  long long maxPixels)
 {
-    if (name.empty())
-        throw Error("Texture filename was not specified!");
-    const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenRW(name));
-    const PictureHeader header = PictureHeader::Read(stream.get(), GetExtension(name));
+    const PictureHeader header = PictureHeader::Read(stream, GetExtension(name));
     CheckPicture(header, powerOfTwo, name);
-    SurfacePtr surface(header.Decode(stream.get()));
+    const auto check = [&](const PictureHeader::Size& size)
+    {
+        CheckSize(size.width, size.height, powerOfTwo, name);
+        if (Pixels(size) > maxPixels)
+            throw Error("The image '", name, "' has more than ",
+                        ToString(maxPixels) + " pixels to decode");
+    };
+    PictureHeader::Size size = header.size;
+    SurfacePtr surface;
+    if (header.pixbufType)
+        surface = PixbufDecoder::Decode(stream, header.pixbufType, check, size);
+    else
+    {
+        check(size);
+        surface.reset(header.Decode(stream));
+    }
     if (!surface)
         throw Error("Unknown texture format: ", name);
-    const PictureHeader::Size& size = header.frames.front();
     if (surface->w != size.width || surface->h != size.height)
         throw Error("The image '", name, "' decodes to ",
                     SizeText(surface->w, surface->h) + " pixels, not the " +
                         SizeText(size.width, size.height) + " its header gives");
     if (header.jpeg.IsCmyk())
         surface = ConvertInkToRgb(std::move(surface), header.jpeg, name);
+    return surface;
+}
+
+SurfacePtr Texture::LoadSurface(const std::string& name, bool powerOfTwo, bool* rescaled)
+{
+    if (name.empty())
+        throw Error("Texture filename was not specified!");
+    const std::unique_ptr<SDL_RWops, StreamCloser> stream(OpenRW(name));
+    SurfacePtr surface = DecodePicture(stream.get(), name, powerOfTwo);
     if (GetPixelFormat(surface.get()) == 0)
         surface = ConvertToRgba(std::move(surface), name);
     const bool rescale = powerOfTwo && !HasPowerOfTwoSize(*surface);

@@ -34,24 +34,38 @@ public:
     // at four bytes a pixel (128 MB each).
     static constexpr int MaxSide = 8192;
     static constexpr long long MaxPixels = 8192ll * 4096;
+    // A cube map's strip is bounded by its faces' side and, in all, by the
+    // pixels above; and by the widest surface SDL 1.2 makes at four bytes a
+    // pixel, whose rows have a 16-bit length.
+    static constexpr int MaxStripWidth = 16383;
     // The most that a decoder may take besides the surface: a TIFF's strip or
     // tile.
     static constexpr long long MaxDecoderBytes = 128ll << 20;
 
-    // Decodes an image file through the data files. Its format and size are
-    // read from its own header first, and a picture whose size cannot be
-    // read or passes the bounds above is refused before it is decoded. Palette
+    // Decodes an image file through the data files (DecodePicture). Palette
     // images and pixels that no OpenGL format describes are converted to
     // 32-bit RGBA. With powerOfTwo, a side that is no power of two is
     // resampled up to the next one, with a "Rescaling" line; rescaled, when
-    // given, tells whether that happened.
+    // given, tells whether that happened. Without it the picture is a cube
+    // map's strip of square faces, bounded as such.
     static SurfacePtr LoadSurface(const std::string& name, bool powerOfTwo,
                                   bool* rescaled = nullptr);
+    // Decodes the picture from where the stream stands with the decoder its
+    // format has, named as the file name says. Its header is checked first
+    // (CheckPicture), and its size (CheckSize, and at most maxPixels as it is
+    // decoded) before its pixels are made; the surface has that size, and a
+    // CMYK JPEG's ink is turned into RGB.
+    static SurfacePtr DecodePicture(SDL_RWops* stream, const std::string& name, bool powerOfTwo,
+                                    long long maxPixels = MaxPixels);
     // Throws Error, naming the file, for a picture that LoadSurface does not
     // decode: one that no decoder takes, of a format refused, whose size
-    // cannot be read, that is empty or too large, or whose decoder would take
-    // too much besides.
+    // cannot be read or fails CheckSize, or whose decoder would take too much
+    // besides. The size of a format that gdk-pixbuf decodes is checked while
+    // it decodes.
     static void CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name);
+    // Throws Error, naming the file, for a picture of no pixels or past the
+    // bounds above: a texture's after the rescale, or a strip's.
+    static void CheckSize(int width, int height, bool powerOfTwo, const std::string& name);
     // Resamples the source into the destination's size; both have the same
     // pixel format.
     static void ScaleSurface(SDL_Surface* source, SDL_Surface* destination);

@@ -88,6 +88,28 @@ TEST_F(CubeMapTest, StripFacesKeepTheirAlpha)
     EXPECT_EQ(GLenum(GL_RGBA), Texture::GetPixelFormat(sky.Face(0)));
 }
 
+// Each face keeps within the side a texture may have, and the strip within
+// the pixels a texture may have in all: six faces of 2048 pixels pass, faces
+// of 2400 pixels make too many.
+TEST_F(CubeMapTest, AStripIsBoundedByItsFacesAndInAll)
+{
+    const PixelColor faces = [](int x, int) { return FaceColors[x / 2048]; };
+    WriteBmp("Sky/Strip.bmp", 6 * 2048, 2048, faces);
+    Define("<image file='Strip.bmp'/>");
+    InspectedCubeMap sky("Sky/Sky.xml");
+    EXPECT_EQ("no error", ErrorOf([&] { sky.Load(); }));
+    ExpectFaceColors(sky, 2048);
+
+    WriteSolidBmp("Sky/Strip.bmp", 6 * 2400, 2400, 0);
+    InspectedCubeMap large("Sky/Sky.xml");
+    const std::string error = ErrorOf([&] { large.Load(); });
+    EXPECT_NE(std::string::npos,
+              error.find("The cube map strip 'Sky/Strip.bmp' is too large: 14400x2400 pixels; its "
+                         "faces may have 8192 pixels a side, and it 8192x4096 in all and 16383 in "
+                         "a row"))
+        << error;
+}
+
 TEST_F(CubeMapTest, AStripNarrowerThanSixFacesFails)
 {
     WriteSolidBmp("Sky/Strip.bmp", 17, 3, 0);

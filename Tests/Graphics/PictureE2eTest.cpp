@@ -42,3 +42,30 @@ TEST(PictureE2eTest, PictureBombsAsTheBackgroundAreRefusedWithinAGigabyte)
         EXPECT_LT(zev->PeakMemory(), gigabyte);
     }
 }
+
+// The pictures that crashed, spun or over-read SDL_image's decoders of its
+// own, as the menu's background: each is refused naming the file (by its
+// format, or as the failure of gdk-pixbuf's decoder), no loader thread is
+// left decoding, and one SIGTERM ends the game cleanly with its settings.
+TEST(PictureE2eTest, PicturesThatBrokeSdlImageAsTheBackgroundAreRefusedAndTheGameEnds)
+{
+    const VirtualDisplay display;
+    for (const BrokenPicture& picture : PicturesThatBrokeSdlImage())
+    {
+        SCOPED_TRACE(picture.file);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        const std::string file = "Data/Textures/" + picture.file;
+        WriteBytes(file, picture.bytes);
+        ReplaceInFile("Data/Menu/Menu.xml", "Nebula.png", picture.file);
+        const bool refusedByFormat = picture.file.find(".lbm") != std::string::npos ||
+                                     picture.file.find(".pcx") != std::string::npos;
+        const std::string message = refusedByFormat
+                                        ? "images, such as '" + file + "': no decoder of them"
+                                        : "Unknown texture format: " + file;
+        const auto zev = StartZev(run.Path(), ZevEnvironment(display));
+        ASSERT_TRUE(zev->WaitForOutput(message, ZevTimeout)) << zev->Output() << zev->Errors();
+        ExpectCleanEndOnSigterm(*zev);
+        EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
+    }
+}

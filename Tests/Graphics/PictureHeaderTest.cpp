@@ -1,10 +1,9 @@
 #include "Graphics/PictureHeader.h"
 
+#include "Graphics/Surface.h"
 #include "Support/ChildProcess.h"
 #include "Support/TempDirectory.h"
 
-#include <SDL_image.h>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -22,10 +21,12 @@ const std::map<std::string, std::string> FormatOfExtension = {
 
 } // namespace
 
-// Every variant of every format that ImageMagick writes and SDL_image
-// decodes, and the ones made by hand: the reader finds the decoder that the
-// plain load (or, for TGA, the typed load) takes, and the size of the surface
-// it makes, or the reason the format is refused.
+// Every variant of every format that ImageMagick writes, and the ones made by
+// hand: the reader finds the format that SDL_image's plain load (or, for
+// TGA, the typed load) takes, and either the decoder that gets it (the size
+// of the surface SDL_image's makes, for the formats it hands to their
+// libraries; gdk-pixbuf's loader for the others) or the reason it is
+// refused.
 TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
 {
     const TempDirectory directory;
@@ -33,7 +34,7 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         {"python3", ZEV_SOURCE_DIR "/Tools/make_fuzz_pictures.py", directory.Path()}, {},
         std::chrono::minutes(2));
     ASSERT_TRUE(seeds.succeeded) << seeds.errors;
-    int read = 0;
+    std::map<std::string, int> decoders;
     for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
     {
         const std::string name = entry.path().filename().string();
@@ -41,36 +42,39 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         SDL_RWops* const stream = SDL_RWFromFile(entry.path().c_str(), "rb");
         const PictureHeader header = PictureHeader::Read(stream, extension.substr(1));
         EXPECT_EQ(0, SDL_RWtell(stream)) << name;
-        SDL_Surface* const surface = extension == ".tga"
-                                         ? IMG_LoadTyped_RW(stream, 0, const_cast<char*>("TGA"))
-                                         : IMG_Load_RW(stream, 0);
-        SDL_RWclose(stream);
         // SDL_image 1.2 knows only lossy WebP.
         if (name == "lossless.webp")
         {
             EXPECT_EQ(nullptr, header.format);
-            EXPECT_EQ(nullptr, surface);
+            SDL_RWclose(stream);
             continue;
         }
         ASSERT_NE(nullptr, header.format) << name;
         EXPECT_EQ(FormatOfExtension.at(extension), header.format) << name;
-        ASSERT_NE(nullptr, surface) << name;
-        // Formats refused whatever their size.
-        if (extension == ".xcf" || extension == ".xpm")
+        EXPECT_EQ(1, (header.refusal != nullptr) + (header.pixbufType != nullptr) +
+                         (header.decode != nullptr))
+            << name;
+        if (header.refusal)
+            ++decoders["none"];
+        else if (header.pixbufType)
+            ++decoders[header.pixbufType];
+        else
         {
-            EXPECT_NE(nullptr, header.refusal) << name;
-            EXPECT_FALSE(header.sized) << name;
-            SDL_FreeSurface(surface);
-            continue;
+            ++decoders["SDL_image"];
+            ASSERT_TRUE(header.sized) << name;
+            const SurfacePtr surface(header.Decode(stream));
+            ASSERT_NE(nullptr, surface) << name;
+            EXPECT_EQ(surface->w, header.size.width) << name;
+            EXPECT_EQ(surface->h, header.size.height) << name;
+            if (extension == ".jpg")
+            {
+                EXPECT_EQ(surface->format->BytesPerPixel == 4, header.jpeg.IsCmyk()) << name;
+            }
         }
-        ASSERT_TRUE(header.sized) << name;
-        EXPECT_EQ(surface->w, header.frames.front().width) << name;
-        EXPECT_EQ(surface->h, header.frames.front().height) << name;
-        EXPECT_EQ(name == "animated.gif" ? 2u : 1u, header.frames.size()) << name;
-        if (extension == ".jpg")
-            EXPECT_EQ(surface->format->BytesPerPixel == 4, header.jpeg.IsCmyk()) << name;
-        SDL_FreeSurface(surface);
-        ++read;
+        SDL_RWclose(stream);
     }
-    EXPECT_EQ(51, read);
+    const std::map<std::string, int> expected = {
+        {"SDL_image", 22}, {"bmp", 7}, {"gif", 4}, {"ico", 3}, {"pnm", 6},
+        {"tga", 7},        {"xpm", 3}, {"none", 6}};
+    EXPECT_EQ(expected, decoders);
 }

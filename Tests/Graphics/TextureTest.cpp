@@ -270,9 +270,6 @@ TEST_F(TextureTest, ImagesWithoutAPixelFormatAreConvertedToRgba)
     const Case cases[] = {
         {"palette.png", "-size 1x1 xc:red xc:blue +append PNG8:palette.png", 0},
         {"gray.png", "-size 2x1 xc:gray50 -colorspace Gray gray.png", 0},
-        {"palette.bmp", "-size 2x1 xc:red -type Palette BMP3:palette.bmp", 0},
-        {"rgb565.bmp",
-         "-size 1x1 xc:white xc:black +append -define bmp:subtype=RGB565 BMP:rgb565.bmp", 4},
     };
     for (const Case& c : cases)
     {
@@ -407,22 +404,16 @@ TEST_F(TextureTest, PicturesPastTheBoundsAreRefusedWithTheirSize)
          "9000x100 pixels, 16384x128 with sides of powers of two"},
         {"square.bmp", [](const char* file) { WriteSolidBmp(file, 4097, 4097, 0); },
          "4097x4097 pixels, 8192x8192 with sides of powers of two"},
-        // The decoder passes over later frames, but they are no smaller a
-        // risk than the first.
-        {"frames.gif", [](const char* file) { WriteGif(file, {{16, 16}, {9000, 100}}); },
-         "9000x100 pixels, 16384x128 with sides of powers of two"},
-        // The decoder reads a block past the empty first one of a graphic
-        // control extension, here one that looks like a small frame.
-        {"hidden.gif",
+        // gdk-pixbuf's decoders give the size before they make the pixels.
+        {"square.tga",
          [](const char* file)
          {
-             WriteTextFile(file, std::string("GIF89a\x04\x00\x04\x00\x00\x00\x00!\xF9\x00"
-                                             "\x0A,\x00\x00\x00\x00\x04\x00\x04\x00\x00\x00"
-                                             ",\x00\x00\x00\x00\x00\x40\x01\x00\x00"
-                                             "\x02\x02\x44\x01\x00;",
-                                             44));
+             WriteBytes(file,
+                        std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x30\x75\x30\x75\x18\x20", 18));
          },
-         "16384x1 pixels"},
+         "30000x30000 pixels, 32768x32768 with sides of powers of two"},
+        {"square.ppm", [](const char* file) { WriteBytes(file, "P6 30000 30000 255\n"); },
+         "30000x30000 pixels, 32768x32768 with sides of powers of two"},
     };
     for (const auto& c : cases)
     {
@@ -442,15 +433,19 @@ TEST_F(TextureTest, TheBoundsHoldForTheSizeAsItIsUploaded)
     } cases[] = {
         {8192, 4096, true, true},     {4096, 8192, true, true},   {4097, 4096, true, true},
         {4097, 4097, true, false},    {8192, 4097, true, false},  {8193, 1, true, false},
-        {6 * 1365, 1365, false, true}, {5000, 5000, false, true}, {8193, 1, false, false},
         {0x7FFFFFFF, 1, true, false},
+        // A cube map's strip: its faces (its height square) within the side,
+        // the whole within the total, and a row SDL can make.
+        {6 * 2048, 2048, false, true}, {6 * 2364, 2364, false, true},
+        {6 * 2365, 2365, false, false}, {5000, 5000, false, true},
+        {8193, 1, false, true},       {16384, 1, false, false},   {1, 8193, false, false},
     };
     for (const auto& c : cases)
     {
         PictureHeader header;
         header.format = "PNG";
         header.sized = true;
-        header.frames = {{c.width, c.height}};
+        header.size = {c.width, c.height};
         const std::string error =
             ErrorOf([&] { Texture::CheckPicture(header, c.powerOfTwo, "a.png"); });
         EXPECT_EQ(c.accepted, error == "no error")
@@ -458,9 +453,9 @@ TEST_F(TextureTest, TheBoundsHoldForTheSizeAsItIsUploaded)
     }
 }
 
-// A GIF whose extension is cut before its first frame made the decoder read
-// on for ever; a zero-sized frame made it write out of its surface. Two
-// formats are not decoded at all.
+// A GIF whose extension is cut before its first frame made SDL_image's
+// decoder read on for ever; a zero-sized frame made it write out of its
+// surface. Two formats are not decoded at all.
 TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
 {
     Convert("-size 13x7 gradient:red-blue whole.png");
@@ -475,14 +470,13 @@ TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
         {"layers.xcf", std::string("gimp xcf file\0\0\0\0\x0D\0\0\0\x07\0\0\0\0\0\0\0\0\0\0\0\0", 34),
          "The game reads no XCF images, such as 'layers.xcf': its decoder allocates by its layers "
          "and tiles, which its size does not bound"},
-        // The pixel 'x' has no colour, which crashed the decoder.
-        {"undefined.xpm", "/* XPM */\nstatic char* p[] = {\n\"2 1 1 1\",\n\". c red\",\n\".x\"};\n",
-         "The game reads no XPM images, such as 'undefined.xpm': its decoder crashes on a pixel of "
-         "a colour it does not define"},
-        {"cut.gif", gif + "!\xF9\x04", "Can't read the size of the GIF image 'cut.gif'"},
+        {"thumbnail.xv", "P7 332\n#END_OF_COMMENTS\n2 1 255\n\x03\x1C",
+         "The game reads no XV images, such as 'thumbnail.xv': no decoder of them is "
+         "maintained and fuzzed; convert the picture to PNG"},
+        {"cut.gif", gif + "!\xF9\x04", "Unknown texture format: cut.gif"},
         {"cut.png", png.substr(0, 20), "Can't read the size of the PNG image 'cut.png'"},
         {"empty.gif", "", "The image 'empty.gif' has no pixels: 0x0"},
-        {"flat.ppm", "P6 16 0 255\n", "The image 'flat.ppm' has no pixels: 16x0"},
+        {"flat.ppm", "P6 16 0 255\n", "Unknown texture format: flat.ppm"},
     };
     for (const auto& c : cases)
     {

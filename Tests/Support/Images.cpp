@@ -99,9 +99,6 @@ void WriteCmykJpeg(const std::string& name, int width, int height, bool adobe,
     jpeg_destroy_compress(&info);
 }
 
-namespace
-{
-
 void WriteBytes(const std::string& name, const std::string& bytes)
 {
     MakeFolders(name);
@@ -110,6 +107,9 @@ void WriteBytes(const std::string& name, const std::string& bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
+
+namespace
+{
 
 std::string BigEndian32(std::uint32_t value)
 {
@@ -120,6 +120,70 @@ std::string BigEndian32(std::uint32_t value)
 std::string LittleEndian16(int value)
 {
     return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string LittleEndian32(std::uint32_t value)
+{
+    return LittleEndian16(static_cast<int>(value & 0xFFFF)) +
+           LittleEndian16(static_cast<int>(value >> 16));
+}
+
+std::string IffChunk(const std::string& kind, const std::string& data)
+{
+    return kind + BigEndian32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+// 16x2 pixels of 24 bit planes, two bytes a line of each plane.
+std::string DeepIlbm()
+{
+    const std::string bitmap("\x00\x10\x00\x02\x00\x00\x00\x00\x18\x00\x00\x00\x00\x00"
+                             "\x01\x01\x00\x10\x00\x02",
+                             20);
+    const std::string chunks = IffChunk("BMHD", bitmap) +
+                               IffChunk("CMAP", std::string("\xFF\x00\x00\x00\xFF\x00", 6)) +
+                               IffChunk("BODY", std::string(24 * 2 * 2, '\x55'));
+    return "FORM" + BigEndian32(static_cast<std::uint32_t>(chunks.size() + 4)) + "ILBM" + chunks;
+}
+
+// A 4x4 GIF without colour tables whose frame has the LZW code size, then
+// the bytes after it.
+std::string GifOfCodeSize(int width, int height, int codeSize, const std::string& after)
+{
+    return "GIF89a" + LittleEndian16(width) + LittleEndian16(height) + std::string(3, '\0') +
+           "," + LittleEndian16(0) + LittleEndian16(0) + LittleEndian16(width) +
+           LittleEndian16(height) + std::string(1, '\0') + static_cast<char>(codeSize) +
+           std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 10) + after;
+}
+
+// A GIF whose first frame cannot be decoded, then a frame whose colour map
+// of 256 colours the end of the file cuts, at the size.
+std::string SpinningGif(std::size_t size)
+{
+    const std::string start = GifOfCodeSize(4, 4, 122, "," + LittleEndian16(0) +
+                                                         LittleEndian16(0) + LittleEndian16(4) +
+                                                         LittleEndian16(4) + "\x87");
+    return start + std::string(size - start.size(), '\x20');
+}
+
+// ZSoft's PCX of three planes, 8192 pixels wide and one line, with two bytes
+// a line of each.
+std::string NarrowPcx()
+{
+    std::string header(128, '\0');
+    header.replace(0, 4, "\x0A\x05\x01\x08");
+    header.replace(8, 2, LittleEndian16(8191));
+    header[65] = 3;
+    header.replace(66, 2, LittleEndian16(2));
+    return header + std::string(6, '\x11');
+}
+
+// A BMP of 64 bits a pixel that claims 4096x8192 pixels and holds none.
+std::string DeepBmp()
+{
+    const std::string info = LittleEndian32(40) + LittleEndian32(4096) + LittleEndian32(8192) +
+                             LittleEndian16(1) + LittleEndian16(64) + std::string(24, '\0');
+    return "BM" + LittleEndian32(70) + LittleEndian32(0) + LittleEndian32(54) + info +
+           std::string(16, '\0');
 }
 
 std::string PngChunk(const std::string& kind, const std::string& data)
@@ -200,6 +264,19 @@ void WriteJpegClaiming(const std::string& name, int width, int height, const std
     jpeg.replace(frame + 5, 4, BigEndian32(static_cast<std::uint32_t>(height) << 16 |
                                            static_cast<std::uint32_t>(width)));
     WriteBytes(name, jpeg.substr(0, scan + 20));
+}
+
+std::vector<BrokenPicture> PicturesThatBrokeSdlImage()
+{
+    std::vector<BrokenPicture> pictures = {{"planes.lbm", DeepIlbm()},
+                                           {"spin.gif", SpinningGif(166)},
+                                           {"spin-longer.gif", SpinningGif(248)},
+                                           {"narrow.pcx", NarrowPcx()},
+                                           {"deep.bmp", DeepBmp()}};
+    for (const int side : {1, 4, 16, 64, 256})
+        pictures.push_back({"code12-" + std::to_string(side) + ".gif",
+                            GifOfCodeSize(side, side, 12, ";")});
+    return pictures;
 }
 
 void Convert(const std::string& arguments)

@@ -35,6 +35,21 @@ void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& f
 // ends a few bytes into its first scan.
 void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options);
 
+// The pictures that made SDL_image's decoders of its own crash (24 bit
+// planes of an ILBM with a colour map, an LZW code size of 12), spin (an LZW
+// code size of 122 before a frame whose colour map the end of the file
+// cuts), read past their buffer (a 24-bit PCX of fewer bytes a line than
+// pixels) or ask for twice what the bound allows (a BMP of 64 bits a pixel),
+// as a hostile data author writes them: file name and bytes.
+struct BrokenPicture
+{
+    std::string file;
+    std::string bytes;
+};
+std::vector<BrokenPicture> PicturesThatBrokeSdlImage();
+// Writes the bytes, making the file's folders.
+void WriteBytes(const std::string& name, const std::string& bytes);
+
 // Runs ImageMagick's convert with the arguments (quoted as the shell takes
 // them); fails the current test when it fails.
 void Convert(const std::string& arguments);

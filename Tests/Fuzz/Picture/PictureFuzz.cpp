@@ -1,19 +1,23 @@
-// Reads arbitrary bytes as a picture's header, as the game does before it
-// decodes a texture, and lets SDL_image decode every input that the game
-// would decode, as the game gives it (followed by a few zero bytes): the
-// plain load (which finds the format itself), the format's own decoder and,
-// for a file named .tga, the typed load. Each must
-// make a surface of the size read, a JPEG one of four bytes a pixel exactly
-// when libjpeg read four components, and no plain load may take a file the
-// reader took for no picture.
+// Decodes arbitrary bytes as a picture exactly as the game decodes a texture
+// (Texture::DecodePicture: the header's checks, then SDL_image for PNG, JPEG,
+// TIFF and WebP, gdk-pixbuf for GIF, BMP, ICO, CUR, PNM, TGA and XPM), as a
+// file of no known extension and, when no format took it, as a ".tga". A
+// refusal is an Error; a surface of a size other than the one checked, or a
+// JPEG read as ink whose decoded pixels are no ink, is a finding. At exit the
+// runs are counted by format, on standard error. Picture.options lets an
+// allocation reach 4 GB: gdk-pixbuf's BMP decoder grows its buffer to the
+// header size the file gives, up to 4 GB, and fills only what the file
+// holds.
 #include "Engine/Error.h"
 #include "Graphics/PictureHeader.h"
 #include "Graphics/Texture.h"
 #include "Support/FuzzInput.h"
 
-#include <SDL_image.h>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <tiffio.h>
 
 namespace
@@ -24,67 +28,35 @@ namespace
 // against the bounds, which do not depend on how a size was read.
 constexpr long long DecodedPixels = 1 << 22;
 
-SDL_RWops* OpenInput(const std::uint8_t* data, std::size_t size)
+std::map<std::string, long long> runsByFormat;
+
+void CountRuns()
 {
-    return SDL_RWFromConstMem(data, static_cast<int>(size));
+    for (const auto& [format, runs] : runsByFormat)
+        std::fprintf(stderr, "runs of %s: %lld\n", format.c_str(), runs);
 }
 
-void CheckSurface(SDL_Surface* surface, const PictureHeader& header)
+const char* FormatOf(SDL_RWops* stream, const std::string& name)
 {
-    if (!surface)
-        return;
-    const PictureHeader::Size& size = header.frames.front();
-    FuzzCheck(surface->w == size.width && surface->h == size.height,
-              "the decoder makes a surface of the size read");
-    if (std::strcmp(header.format, "JPG") == 0)
-        FuzzCheck((surface->format->BytesPerPixel == 4) == header.jpeg.IsCmyk(),
-                  "the decoder makes four bytes a pixel of the four components read");
-    SDL_FreeSurface(surface);
+    const PictureHeader header = PictureHeader::Read(stream, name.substr(name.rfind('.') + 1));
+    return header.format;
 }
 
-bool Accepted(const PictureHeader& header)
+void Decode(SDL_RWops* stream, const std::string& name)
 {
     try
     {
-        Texture::CheckPicture(header, true, "input");
+        const SurfacePtr surface = Texture::DecodePicture(stream, name, true, DecodedPixels);
+        FuzzCheck(surface != nullptr, "a picture decodes to a surface or is refused");
     }
-    catch (const Error&)
+    catch (const Error& error)
     {
-        return false;
+        const std::string message = error.what();
+        FuzzCheck(message.find(" decodes to ") == std::string::npos,
+                  "the decoder makes a surface of the size checked");
+        FuzzCheck(message.find("are not CMYK") == std::string::npos,
+                  "a JPEG read as four components decodes to ink");
     }
-    const PictureHeader::Size& size = header.frames.front();
-    FuzzCheck(size.width <= Texture::MaxSide && size.height <= Texture::MaxSide,
-              "an accepted picture is within the bounds");
-    return true;
-}
-
-// The plain load of a picture the reader took for none must fail too: then
-// the file is read once more as a TGA, as a file named so would be.
-void CheckReading(const std::uint8_t* data, std::size_t size)
-{
-    SDL_RWops* const stream = OpenInput(data, size);
-    PictureHeader header = PictureHeader::Read(stream, "");
-    FuzzCheck(SDL_RWtell(stream) == 0, "the reader leaves the stream where it found it");
-    if (!header.format)
-    {
-        SDL_Surface* const surface = IMG_Load_RW(stream, 0);
-        FuzzCheck(!surface, "no decoder takes what the reader took for no picture");
-        SDL_RWseek(stream, 0, RW_SEEK_SET);
-        header = PictureHeader::Read(stream, "tga");
-    }
-    const PictureHeader::Size* const frame = Accepted(header) ? &header.frames.front() : nullptr;
-    if (frame && static_cast<long long>(frame->width) * frame->height <= DecodedPixels)
-    {
-        CheckSurface(header.Decode(stream), header);
-        SDL_RWseek(stream, 0, RW_SEEK_SET);
-        const bool typed = std::strcmp(header.format, "TGA") == 0;
-        SDL_RWops* const padded = PictureHeader::OpenPadded(stream);
-        CheckSurface(typed ? IMG_LoadTyped_RW(padded, 0, const_cast<char*>("TGA"))
-                           : IMG_Load_RW(padded, 0),
-                     header);
-        SDL_RWclose(padded);
-    }
-    SDL_RWclose(stream);
 }
 
 } // namespace
@@ -94,11 +66,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartFuzzTarget(*argc, *argv, "");
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
+    std::atexit(CountRuns);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CheckReading(data, size);
+    SDL_RWops* const stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const char* format = FormatOf(stream, "input.");
+    const std::string name = format ? "input." : "input.tga";
+    if (!format)
+        format = FormatOf(stream, name);
+    ++runsByFormat[format ? format : "none"];
+    Decode(stream, name);
+    SDL_RWclose(stream);
     return 0;
 }
