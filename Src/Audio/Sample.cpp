@@ -61,7 +61,7 @@ void Sample::Load()
     SoundConverter converter(format, pcm);
     SoundFeed feed(converter, path);
     if (!DecodeSound(stream.get(), SoundUse::Sample, feed))
-        throw Error("Unknown sample format: ", path);
+        throw Error(UnknownFormat(SoundUse::Sample, path));
     converter.Finish();
     chunk = MakeChunk(pcm.GetSamples());
     if (!chunk)

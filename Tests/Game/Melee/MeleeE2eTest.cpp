@@ -4,6 +4,7 @@
 #include "Support/Sounds.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -260,6 +261,59 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
             << "The music was not heard\n" << zev->Output();
         ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
         EXPECT_EQ(std::string::npos, zev->Output().find("GameMusic.flac")) << zev->Output();
+    }
+}
+
+// Whether the file of SDL's "disk" driver holds the seconds of sound without
+// a pause on both channels: loud enough in every tenth of a second.
+bool HeardWithoutPause(const std::string& mixed, double seconds)
+{
+    const std::string bytes = ReadTextFile(mixed);
+    const auto* const samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    const std::size_t tenth = SoundFrequency / 10;
+    const std::size_t tenths = bytes.size() / 4 / tenth;
+    int run = 0;
+    for (std::size_t block = 0; block < tenths && run < seconds * 10; ++block)
+    {
+        double energy[2] = {0, 0};
+        for (std::size_t i = block * tenth; i < (block + 1) * tenth; ++i)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                energy[channel] += std::pow(samples[2 * i + channel] / 32768.0, 2);
+        }
+        const bool loud = std::sqrt(energy[0] / tenth) > 0.003 && std::sqrt(energy[1] / tenth) > 0.003;
+        run = loud ? run + 1 : 0;
+    }
+    return run >= seconds * 10;
+}
+
+// The mixer played tracker modules and MIDI as music; the game renders them
+// through libopenmpt and libfluidsynth. Each tune of Tools/make_tunes.py
+// (two seconds) is heard as the battle's music for longer than it plays
+// once, as it repeats, with no shot fired.
+TEST_F(MeleeE2eTest, TrackerAndMidiMusicPlaysInTheBattleAndRepeats)
+{
+    for (const char* tune : {"tune.mod", "tune.mid"})
+    {
+        SCOPED_TRACE(tune);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        const std::string make = std::string("python3 ") + ZEV_SOURCE_DIR +
+                                 "/Tools/make_tunes.py Data/Sounds";
+        ASSERT_EQ(0, std::system(make.c_str())) << make;
+        ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", tune);
+        ChildProcess::Environment environment = ZevEnvironment(display);
+        const std::string mixed = run.Path() + "/mixed.raw";
+        environment["SDL_AUDIODRIVER"] = "disk";
+        environment["SDL_DISKAUDIOFILE"] = mixed;
+        zev = StartZev(run.Path(), environment);
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        ASSERT_NE(0u, window) << zev->Output();
+        StartBattle(WaitForMenu());
+        EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardWithoutPause(mixed, 4.5); }))
+            << "The music was not heard\n" << zev->Output();
+        ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find(tune)) << zev->Output();
     }
 }
 
