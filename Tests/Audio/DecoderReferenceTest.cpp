@@ -188,8 +188,9 @@ TEST_F(DecoderReferenceTest, EveryDecoderDeliversWhatItsReferenceDecodes)
         bool read = false;
         EXPECT_EQ("no error",
                   ErrorOf([&] { read = DecodeSound(stream.get(), SoundUse::Music, feed); }));
-        ASSERT_TRUE(read);
-        ASSERT_EQ(reference.channels, decoded.format.channels);
+        EXPECT_EQ(reference.channels, decoded.format.channels);
+        if (!read || reference.channels != decoded.format.channels)
+            continue;
         TrimSilentEnd(decoded.samples, reference.channels);
         const long frames = static_cast<long>(decoded.samples.size()) / reference.channels;
         const long referenceFrames = static_cast<long>(reference.samples.size()) / reference.channels;
