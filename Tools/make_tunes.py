@@ -5,9 +5,12 @@ and "tune.mid", a MIDI file (format 0) of a melody on a piano with a drum
 beat. The tests and the fuzz seeds play them; the same run writes the same
 bytes.
 
-Usage: make_tunes.py <folder> [--rows N] [--bars N]
+Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
+  --long  also "long.mod" and "long.mid", which play for more than an hour:
+          the module its pattern 128 times at 31 ticks a row, the MIDI file
+          one note and then a rest of 2^28 ticks at the slowest tempo
 """
 import argparse
 import math
@@ -34,14 +37,14 @@ def cell(period=0, sample=0, effect=0, param=0):
                   (sample & 0x0F) << 4 | effect, param])
 
 
-def module(rows):
+def module(rows, repeats=1, speed=6):
     data = sample_data()
     header = b"tune".ljust(20, b"\0")
     words = len(data) // 2
     header += b"tone".ljust(22, b"\0") + struct.pack(">HBBHH", words, 0, 48, 0, words)
     for _ in range(30):
         header += bytes(22) + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
-    header += bytes([1, 127]) + bytes(128) + b"M.K."
+    header += bytes([repeats, 127]) + bytes(128) + b"M.K."
     melody = ["C2", "E2", "G2", "C3"]
     pattern = b""
     for row in range(64):
@@ -51,6 +54,8 @@ def module(rows):
             cells[row // 4 % 2] = cell(PERIODS[note], 1)
         if row == 0:
             cells[2] = cell(PERIODS["C2"], 1, 0xC, 24)  # a quieter drone
+            if speed != 6:
+                cells[3] = cell(0, 0, 0xF, speed)
         if row == rows - 1 and rows < 64:
             cells[3] = cell(0, 0, 0xD, 0)  # break: the song ends after this row
         pattern += b"".join(cells)
@@ -96,17 +101,32 @@ def midi(bars):
             b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+def long_midi():
+    """One note, then a rest of 2^28 ticks at 16.7 s a beat."""
+    track = (b"\x00\xff\x51\x03\xff\xff\xff" + b"\x00\x90\x3c\x64" +
+             variable_length(96) + b"\x80\x3c\x00" +
+             variable_length((1 << 28) - 1) + b"\xff\x2f\x00")
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--rows", type=int, default=16)
     parser.add_argument("--bars", type=int, default=1)
+    parser.add_argument("--long", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
         out.write(module(max(1, min(64, args.rows))))
     with open(os.path.join(args.folder, "tune.mid"), "wb") as out:
         out.write(midi(max(1, args.bars)))
+    if args.long:
+        with open(os.path.join(args.folder, "long.mod"), "wb") as out:
+            out.write(module(64, repeats=128, speed=31))
+        with open(os.path.join(args.folder, "long.mid"), "wb") as out:
+            out.write(long_midi())
 
 
 if __name__ == "__main__":

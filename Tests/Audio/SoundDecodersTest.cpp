@@ -2,6 +2,7 @@
 #include "Audio/SoundDecoder.h"
 #include "Support/Capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -121,14 +122,22 @@ struct Case
 
 const int BlockFrames = 4096;
 
-using DecoderReferenceTest = MixerTest;
+using SoundDecodersTest = MixerTest;
+
+// Decodes the file as the use takes it; the error, or "no error".
+std::string Decode(const std::string& name, SoundUse use, DecodedFrames& decoded, bool& read)
+{
+    SoundFeed feed(decoded, name);
+    const SoundStream stream(SDL_RWFromFile(name.c_str(), "rb"));
+    return ErrorOf([&] { read = DecodeSound(stream.get(), use, feed); });
+}
 
 } // namespace
 
 // Every kind the game reads, as the tools write it, decoded by the game and by
 // a reference decoder: the same channels, as long within a block, and each
 // channel alike.
-TEST_F(DecoderReferenceTest, EveryDecoderDeliversWhatItsReferenceDecodes)
+TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
 {
     const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     const Case cases[] = {
@@ -183,11 +192,8 @@ TEST_F(DecoderReferenceTest, EveryDecoderDeliversWhatItsReferenceDecodes)
         TrimSilentEnd(reference.samples, reference.channels);
 
         DecodedFrames decoded;
-        SoundFeed feed(decoded, "in");
-        const SoundStream stream(SDL_RWFromFile("in", "rb"));
         bool read = false;
-        EXPECT_EQ("no error",
-                  ErrorOf([&] { read = DecodeSound(stream.get(), SoundUse::Music, feed); }));
+        EXPECT_EQ("no error", Decode("in", SoundUse::Music, decoded, read));
         EXPECT_EQ(reference.channels, decoded.format.channels);
         if (!read || reference.channels != decoded.format.channels)
             continue;
@@ -201,5 +207,46 @@ TEST_F(DecoderReferenceTest, EveryDecoderDeliversWhatItsReferenceDecodes)
                       0.999)
                 << "channel " << channel;
         }
+    }
+}
+
+// A sound that plays longer than its use allows is refused as soon as its
+// length is known: from the header of a WAV or AIFF file and from
+// libopenmpt's count of a module, before a frame is decoded; a MIDI file,
+// whose last event may come hours after the others, at the bound as it
+// renders.
+TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKnown)
+{
+    const std::string sample =
+        "it plays longer than 300 s, the most a sample may play at the mixer's rate and channels";
+    const std::string music = "it plays longer than 1800 s, the most for music";
+    const struct
+    {
+        const char* file;
+        SoundUse use;
+        const std::string& problem;
+        bool decodes; // frames up to the bound
+    } cases[] = {
+        {"long.wav", SoundUse::Sample, sample, false},
+        {"long.aiff", SoundUse::Music, music, false},
+        {"long.mod", SoundUse::Music, music, false},
+        {"long.mid", SoundUse::Music, music, true},
+    };
+    RunTool("sox -R -q -n -r 8000 -c 1 -b 8 long.wav synth 301 sine 440");
+    RunTool("sox -R -q -n -r 1000 -c 1 -b 8 long.aiff synth 1801 sine 440");
+    RunTool(Tunes + "--long");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        DecodedFrames decoded;
+        bool read = false;
+        EXPECT_EQ(std::string("Can't play '") + c.file + "': " + c.problem,
+                  Decode(c.file, c.use, decoded, read));
+        const double seconds = static_cast<double>(decoded.samples.size()) /
+                               std::max(1LL, decoded.format.channels * decoded.format.rate);
+        if (c.decodes)
+            EXPECT_NEAR(1800, seconds, 1);
+        else
+            EXPECT_EQ(0u, decoded.samples.size());
     }
 }
