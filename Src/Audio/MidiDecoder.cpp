@@ -21,12 +21,14 @@ const int BlockFrames = 512;
 void StartFluidSynth()
 {
     static std::once_flag started;
-    std::call_once(started, [] {
-        const char* noDrivers[] = {nullptr};
-        fluid_audio_driver_register(noDrivers);
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
-    });
+    std::call_once(started,
+                   []
+                   {
+                       const char* noDrivers[] = {nullptr};
+                       fluid_audio_driver_register(noDrivers);
+                       for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+                           fluid_set_log_function(level, nullptr, nullptr);
+                   });
 }
 
 template <typename T, void (*Delete)(T*)>
@@ -35,7 +37,8 @@ struct Deleter
     void operator()(T* object) const { Delete(object); }
 };
 
-using Settings = std::unique_ptr<fluid_settings_t, Deleter<fluid_settings_t, delete_fluid_settings>>;
+using Settings =
+    std::unique_ptr<fluid_settings_t, Deleter<fluid_settings_t, delete_fluid_settings>>;
 using Synth = std::unique_ptr<fluid_synth_t, Deleter<fluid_synth_t, delete_fluid_synth>>;
 using Player = std::unique_ptr<fluid_player_t, Deleter<fluid_player_t, delete_fluid_player>>;
 
@@ -58,8 +61,11 @@ bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     StartFluidSynth();
     const SoundFormat format{2, RenderRate()};
     const Settings settings(new_fluid_settings());
-    if (!settings || fluid_settings_setnum(settings.get(), "synth.sample-rate",
-                                           static_cast<double>(format.rate)) != FLUID_OK)
+    // The sound font is not locked into memory, as fluidsynth would.
+    if (!settings ||
+        fluid_settings_setnum(settings.get(), "synth.sample-rate",
+                              static_cast<double>(format.rate)) != FLUID_OK ||
+        fluid_settings_setint(settings.get(), "synth.lock-memory", 0) != FLUID_OK)
         feed.Refuse("fluidsynth cannot start at " + std::to_string(format.rate) + " Hz");
     const Synth synth(new_fluid_synth(settings.get()));
     if (!synth)

@@ -1,8 +1,8 @@
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
 
-#include <mpg123.h>
 #include <memory>
+#include <mpg123.h>
 #include <mutex>
 #include <vector>
 
@@ -82,8 +82,8 @@ bool DecodeMp3(SDL_RWops* stream, SoundFeed& feed)
     {
         SoundFeed::StopPoint();
         const int read = SDL_RWread(stream, buffer.data(), 1, static_cast<int>(buffer.size()));
-        if (read <= 0 || mpg123_feed(handle.get(), buffer.data(), static_cast<std::size_t>(read)) !=
-                             MPG123_OK)
+        if (read <= 0 ||
+            mpg123_feed(handle.get(), buffer.data(), static_cast<std::size_t>(read)) != MPG123_OK)
             break;
         if (!DeliverDecoded(handle.get(), feed))
             break;

@@ -1,11 +1,11 @@
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
 
-#include <sndfile.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sndfile.h>
 #include <vector>
 
 namespace
@@ -34,7 +34,7 @@ sf_count_t Seek(sf_count_t offset, int whence, void* data)
 {
     SndfileStream& source = StreamOf(data);
     const sf_count_t base = whence == SEEK_SET ? source.start : 0;
-    const int rwWhence = whence == SEEK_SET ? RW_SEEK_SET
+    const int rwWhence = whence == SEEK_SET   ? RW_SEEK_SET
                          : whence == SEEK_CUR ? RW_SEEK_CUR
                                               : RW_SEEK_END;
     const long long target = base + offset;
@@ -58,7 +58,8 @@ sf_count_t Read(void* buffer, sf_count_t bytes, void* data)
     SndfileStream& source = StreamOf(data);
     if (bytes <= 0)
         return 0;
-    const int read = SDL_RWread(source.stream, buffer, 1, static_cast<int>(std::min<sf_count_t>(bytes, INT32_MAX)));
+    const int read = SDL_RWread(source.stream, buffer, 1,
+                                static_cast<int>(std::min<sf_count_t>(bytes, INT32_MAX)));
     return read > 0 ? read : 0;
 }
 
@@ -84,7 +85,8 @@ bool DecodeSndfile(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     SndfileStream source{stream, SDL_RWtell(stream)};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_virtual(&io, SFM_READ, &info, &source));
+    const std::unique_ptr<SNDFILE, SndfileCloser> file(
+        sf_open_virtual(&io, SFM_READ, &info, &source));
     if (!file && sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT)
         return false;
     if (!file)

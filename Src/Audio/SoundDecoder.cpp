@@ -8,10 +8,10 @@
 #include "Engine/Error.h"
 #include "Engine/Resource.h"
 
-#include <libopenmpt/libopenmpt.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <libopenmpt/libopenmpt.h>
 #include <vector>
 
 namespace
@@ -190,7 +190,8 @@ std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed)
 
 int RenderRate()
 {
-    return static_cast<int>(Audio::GetMixerFormat().rate);
+    const long long rate = Audio::GetMixerFormat().rate;
+    return static_cast<int>(std::clamp(rate, MinRenderRate, MaxRenderRate));
 }
 
 SoundStream OpenSoundResource(Resource& resource, const std::string& kind)

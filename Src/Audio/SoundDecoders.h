@@ -29,5 +29,8 @@ void CheckLength(double seconds, SoundUse use, const SoundFeed& feed);
 // refused when it is larger than MaxWholeSoundBytes.
 std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed);
 
-// The rate modules and MIDI are rendered at: the mixer's.
+// The rate modules and MIDI are rendered at: the mixer's, within the rates
+// both libraries render at (the sound is converted to the mixer's after).
+const long long MinRenderRate = 8000;
+const long long MaxRenderRate = 96000;
 int RenderRate();

@@ -31,16 +31,18 @@ TEST_F(SoundDecoderTest, TheLoadersTakeWhatTheyCanConvert)
         WavFormat format;
         const char* problem; // null: the sound loads
     };
+    const char* const noRate =
+        "libsndfile does not read it (Internal error : SF_INFO struct incomplete.)";
     const Case cases[] = {
         {{1, 2, 22050, 16}, nullptr},
         {{1, 1, 1000, 8}, nullptr},
         {{1, 8, 192000, 16}, nullptr},
         {{1, 9, 22050, 16}, "it has 9 channels, not 1 to 8"},
-        {{1, 2, 0, 16}, "libsndfile does not read it (Internal error : SF_INFO struct incomplete.)"},
+        {{1, 2, 0, 16}, noRate},
         {{1, 2, 1, 16}, "its rate of 1 Hz is not between 1000 and 192000"},
         {{1, 2, 999, 16}, "its rate of 999 Hz is not between 1000 and 192000"},
         {{1, 2, 192001, 16}, "its rate of 192001 Hz is not between 1000 and 192000"},
-        {{1, 2, -1, 16}, "libsndfile does not read it (Internal error : SF_INFO struct incomplete.)"},
+        {{1, 2, -1, 16}, noRate},
         {{1, 2, 22050, 24}, nullptr},
         {{3, 2, 22050, 32}, nullptr},
         {{0xFFFE, 4, 22050, 16},

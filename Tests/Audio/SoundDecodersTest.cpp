@@ -1,4 +1,5 @@
 #include "Audio/MixerTest.h"
+#include "Audio/Music.h"
 #include "Audio/SoundDecoder.h"
 #include "Support/Capture.h"
 
@@ -199,7 +200,8 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
             continue;
         TrimSilentEnd(decoded.samples, reference.channels);
         const long frames = static_cast<long>(decoded.samples.size()) / reference.channels;
-        const long referenceFrames = static_cast<long>(reference.samples.size()) / reference.channels;
+        const long referenceFrames =
+            static_cast<long>(reference.samples.size()) / reference.channels;
         EXPECT_NEAR(referenceFrames, frames, BlockFrames);
         for (int channel = 0; channel < reference.channels; ++channel)
         {
@@ -248,5 +250,22 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
             EXPECT_NEAR(1800, seconds, 1);
         else
             EXPECT_EQ(0u, decoded.samples.size());
+    }
+}
+
+// libfluidsynth renders at 8 to 96 kHz only, libopenmpt at 8 to 192 kHz: both
+// render within that and the game converts to the mixer's rate.
+TEST_F(SoundDecodersTest, ModulesAndMidiPlayAtAnyMixerRate)
+{
+    RunTool(Tunes);
+    for (const int rate : {4000, 192000})
+    {
+        Reopen(rate, 2);
+        for (const char* tune : {"tune.mod", "tune.mid"})
+        {
+            SCOPED_TRACE(std::string(tune) + " at " + std::to_string(rate) + " Hz");
+            Music music(tune);
+            EXPECT_EQ("no error", ErrorOf([&] { music.Load(); }));
+        }
     }
 }
