@@ -122,6 +122,19 @@ protected:
         EXPECT_TRUE(bothFired(WhileHeld("z", bothFired))) << zev->Output();
     }
 
+    // Starts the game in the directory with SDL's "disk" driver writing what
+    // it mixes to the file, at the pace of a sound card, and the battle.
+    void StartBattleHeardIn(const std::string& directory, const std::string& mixed)
+    {
+        ChildProcess::Environment environment = ZevEnvironment(display);
+        environment["SDL_AUDIODRIVER"] = "disk";
+        environment["SDL_DISKAUDIOFILE"] = mixed;
+        zev = StartZev(directory, environment);
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        if (window != 0)
+            StartBattle(WaitForMenu());
+    }
+
     void Leave()
     {
         display.Key(window, "Escape", true);
@@ -248,14 +261,9 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
         CopyGameData(run.Path());
         c.write();
         ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "GameMusic.flac");
-        ChildProcess::Environment environment = ZevEnvironment(display);
         const std::string mixed = run.Path() + "/mixed.raw";
-        environment["SDL_AUDIODRIVER"] = "disk";
-        environment["SDL_DISKAUDIOFILE"] = mixed;
-        zev = StartZev(run.Path(), environment);
-        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        StartBattleHeardIn(run.Path(), mixed);
         ASSERT_NE(0u, window) << zev->Output();
-        StartBattle(WaitForMenu());
         ExpectBothFire();
         EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardALevel(mixed); }))
             << "The music was not heard\n" << zev->Output();
@@ -301,14 +309,9 @@ TEST_F(MeleeE2eTest, TrackerAndMidiMusicPlaysInTheBattleAndRepeats)
                                  "/Tools/make_tunes.py Data/Sounds";
         ASSERT_EQ(0, std::system(make.c_str())) << make;
         ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", tune);
-        ChildProcess::Environment environment = ZevEnvironment(display);
         const std::string mixed = run.Path() + "/mixed.raw";
-        environment["SDL_AUDIODRIVER"] = "disk";
-        environment["SDL_DISKAUDIOFILE"] = mixed;
-        zev = StartZev(run.Path(), environment);
-        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        StartBattleHeardIn(run.Path(), mixed);
         ASSERT_NE(0u, window) << zev->Output();
-        StartBattle(WaitForMenu());
         EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardFor(mixed, 3.5); }))
             << "The music was not heard\n" << zev->Output();
         ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
