@@ -13,17 +13,24 @@
 namespace
 {
 
-// What the game decodes, before any conversion.
+// What the game decodes, before any conversion: its frames, kept unless
+// only counted.
 class DecodedFrames : public SoundSink
 {
 public:
+    explicit DecodedFrames(bool keep = true) : keep(keep) {}
+
     void Begin(const SoundFormat& begun) override { format = begun; }
     void Write(const float* frames, std::size_t count) override
     {
-        samples.insert(samples.end(), frames, frames + count * format.channels);
+        counted += count;
+        if (keep)
+            samples.insert(samples.end(), frames, frames + count * format.channels);
     }
 
+    const bool keep;
     SoundFormat format{0, 0};
+    std::size_t counted = 0;
     std::vector<float> samples;
 };
 
@@ -240,16 +247,16 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
-        DecodedFrames decoded;
+        DecodedFrames decoded(false);
         bool read = false;
         EXPECT_EQ(std::string("Can't play '") + c.file + "': " + c.problem,
                   Decode(c.file, c.use, decoded, read));
-        const double seconds = static_cast<double>(decoded.samples.size()) /
-                               std::max(1LL, decoded.format.channels * decoded.format.rate);
+        const double seconds =
+            static_cast<double>(decoded.counted) / std::max(1LL, decoded.format.rate);
         if (c.decodes)
             EXPECT_NEAR(1800, seconds, 1);
         else
-            EXPECT_EQ(0u, decoded.samples.size());
+            EXPECT_EQ(0u, decoded.counted);
     }
 }
 

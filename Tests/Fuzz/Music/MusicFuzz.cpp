@@ -1,5 +1,5 @@
-// A piece of music as the game loads it (decoded by the mixer's own decoders,
-// checked, converted and encoded again by the game), then played by the
+// A piece of music as the game loads it (decoded by the game's decoders of
+// every kind, checked, converted and encoded again), then played by the
 // mixer twice to its end, and once more from half a second in, as the game
 // restarts it from its loop position.
 
