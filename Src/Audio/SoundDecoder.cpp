@@ -50,7 +50,7 @@ const KindInfo Kinds[] = {
     {Kind::Module, "tracker module (MOD, S3M, XM, IT and more)", false, DecodeModule},
 };
 
-const int MagicBytes = 12;
+const int MagicBytes = 10;
 
 bool StartsWith(const unsigned char* bytes, const char* text)
 {
@@ -98,7 +98,7 @@ Kind KindOf(SDL_RWops* stream, long long start)
             return Kind::Flac;
         return Kind::Mp3;
     }
-    const char* const sndfileMagics[] = {"RIFF", "WAVE", "FORM", ".snd", "dns.", "Crea"};
+    const char* const sndfileMagics[] = {"RIFF", "FORM", ".snd", "dns.", "Crea"};
     for (const char* sndfileMagic : sndfileMagics)
     {
         if (StartsWith(magic, sndfileMagic))
