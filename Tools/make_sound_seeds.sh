@@ -2,9 +2,9 @@
 # Makes the seed files of the Sample and Music fuzz targets under
 # Tests/Fuzz/<Target>/corpus: short tones as sox, flac, oggenc and lame write
 # them, in every kind of file each use takes, at rates from 8 to 192 kHz, of
-# 1 to 6 channels and of 8, 16 and 24 bits, compressed WAV, a FLAC behind an
-# ID3v2 tag, an MP3 with one and a chained Ogg. The same tools give the same
-# files.
+# 1 to 6 channels and of 8, 16, 24 and 32 bits and floats, compressed WAV, a
+# FLAC behind an ID3v2 tag, an MP3 with one, a chained Ogg, and the module and
+# MIDI file of Tools/make_tunes.py. The same tools give the same files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 samples=Tests/Fuzz/Sample/corpus
@@ -37,6 +37,11 @@ tone "$samples/24bit-48k.wav" 48000 1 24
 tone "$samples/stereo-16-44k.aiff" 44100 2 16
 tone "$samples/mono-8-11k.aiff" 11025 1 8
 tone "$samples/mono-u8-11k.voc" 11025 1 8
+tone "$samples/stereo-32-44k.wav" 44100 2 32
+tone "$samples/float-22k.wav" 22050 1 32 -e floating-point
+tone "$samples/stereo-16-22k.au" 22050 2 16
+tone "$samples/mu-law-8k.au" 8000 1 8 -e mu-law
+tone "$samples/float-22k.aifc" 22050 2 32 -e floating-point
 tone "$samples/stereo-16-22k.voc" 22050 2 16
 
 tone "$work/mono-48k.wav" 48000 1 16
@@ -65,3 +70,6 @@ flac --totally-silent -f -o "$music/6ch-96k.flac" "$work/6ch-96k.wav"
 lame --quiet "$work/stereo-44k.wav" "$music/stereo-44k.mp3"
 lame --quiet "$work/mono-8k.wav" "$music/mono-8k.mp3"
 lame --quiet --add-id3v2 --tt Tone "$work/mono-48k.wav" "$music/id3-mono-48k.mp3"
+cp "$samples/stereo-16-22k.au" "$samples/float-22k.aifc" "$music/"
+python3 Tools/make_tunes.py "$work" --rows 4
+cp "$work/tune.mod" "$work/tune.mid" "$music/"

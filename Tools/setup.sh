@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
     cmake ninja-build pkg-config g++
     libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev libjpeg-dev
-    libpng-dev libtiff-dev libwebp-dev libgdk-pixbuf-2.0-dev libflac-dev libmad0-dev libsoxr-dev
+    libpng-dev libtiff-dev libwebp-dev libgdk-pixbuf-2.0-dev libflac-dev libsoxr-dev
+    libsndfile1-dev libmpg123-dev libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
     liblua5.1-0-dev libtinyxml-dev libminizip-dev libvorbis-dev
     libboost-dev libboost-iostreams-dev
     libgl-dev libglu1-mesa-dev libgtest-dev libx11-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core zip p7zip-full python3
-    sox flac vorbis-tools lame
+    sox flac vorbis-tools lame mpg123 openmpt123 fluidsynth
     clang libclang-rt-14-dev
 )
 

@@ -1,8 +1,9 @@
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
 
-#include <cstring>
-#include <mad.h>
+#include <memory>
+#include <mpg123.h>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -10,104 +11,82 @@ namespace
 
 const std::size_t ReadBytes = 65536;
 
-// libmad's three parts, ended together.
-struct MadDecoder
+struct HandleDeleter
 {
-    MadDecoder()
+    void operator()(mpg123_handle* handle) const
     {
-        mad_stream_init(&stream);
-        mad_frame_init(&frame);
-        mad_synth_init(&synth);
+        mpg123_close(handle);
+        mpg123_delete(handle);
     }
-    ~MadDecoder()
-    {
-        mad_synth_finish(&synth);
-        mad_frame_finish(&frame);
-        mad_stream_finish(&stream);
-    }
-    MadDecoder(const MadDecoder&) = delete;
-    MadDecoder& operator=(const MadDecoder&) = delete;
-
-    mad_stream stream;
-    mad_frame frame;
-    mad_synth synth;
 };
 
-// Keeps the bytes of the frame libmad had not finished and appends the next
-// ones; at the end of the file a guard of zeros lets it decode the last
-// frame. False when nothing is left to read.
-bool Refill(SDL_RWops* source, MadDecoder& mad, std::vector<unsigned char>& buffer, bool& ended)
+using Mpg123 = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+// A decoder fed from memory that gives floats at every rate it decodes, and
+// prints nothing.
+Mpg123 MakeDecoder()
 {
-    if (ended)
-        return false;
-    std::size_t kept = 0;
-    if (mad.stream.next_frame)
-    {
-        kept = static_cast<std::size_t>(mad.stream.bufend - mad.stream.next_frame);
-        std::memmove(buffer.data(), mad.stream.next_frame, kept);
-    }
-    const int read =
-        SDL_RWread(source, buffer.data() + kept, 1, static_cast<int>(ReadBytes - kept));
-    std::size_t length = kept + (read > 0 ? static_cast<std::size_t>(read) : 0);
-    if (read <= 0)
-    {
-        ended = true;
-        std::memset(buffer.data() + length, 0, MAD_BUFFER_GUARD);
-        length += MAD_BUFFER_GUARD;
-    }
-    mad_stream_buffer(&mad.stream, buffer.data(), length);
-    return true;
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    Mpg123 handle(mpg123_new(nullptr, nullptr));
+    if (!handle || mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0) != MPG123_OK ||
+        mpg123_format_none(handle.get()) != MPG123_OK)
+        return nullptr;
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i)
+        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_open_feed(handle.get()) != MPG123_OK)
+        return nullptr;
+    return handle;
 }
 
-float ToFloat(mad_fixed_t sample)
+// Delivers the frames decoded from what was fed so far; false when the
+// stream has ended or cannot go on.
+bool DeliverDecoded(mpg123_handle* handle, SoundFeed& feed)
 {
-    if (sample >= MAD_F_ONE)
-        sample = MAD_F_ONE - 1;
-    else if (sample < -MAD_F_ONE)
-        sample = -MAD_F_ONE;
-    return static_cast<float>(sample) / MAD_F_ONE;
-}
-
-void Deliver(const mad_pcm& pcm, SoundFeed& feed, std::vector<float>& block)
-{
-    block.resize(static_cast<std::size_t>(pcm.length) * pcm.channels);
-    for (unsigned i = 0; i < pcm.length; ++i)
+    for (;;)
     {
-        for (unsigned channel = 0; channel < pcm.channels; ++channel)
-            block[i * pcm.channels + channel] = ToFloat(pcm.samples[channel][i]);
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        std::size_t bytes = 0;
+        const int result = mpg123_decode_frame(handle, &number, &audio, &bytes);
+        if (result == MPG123_NEED_MORE)
+            return true;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            return false;
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        mpg123_getformat(handle, &rate, &channels, &encoding);
+        if (bytes == 0 || channels <= 0)
+            continue;
+        const std::size_t frames = bytes / (sizeof(float) * static_cast<std::size_t>(channels));
+        feed.Deliver(SoundFormat{channels, rate}, reinterpret_cast<const float*>(audio), frames);
     }
-    feed.Deliver(SoundFormat{pcm.channels, pcm.samplerate}, block.data(), pcm.length);
 }
 
 } // namespace
 
-// Frames libmad cannot decode are passed over, as it does itself.
+// libmpg123 passes over ID3v2, ID3v1 and APE tags and over data that is no
+// MPEG frame, and trims the encoder's delay and padding where a LAME header
+// gives them.
 bool DecodeMp3(SDL_RWops* stream, SoundFeed& feed)
 {
-    MadDecoder mad;
-    std::vector<unsigned char> buffer(ReadBytes + MAD_BUFFER_GUARD);
-    std::vector<float> block;
-    bool ended = false;
-    if (!Refill(stream, mad, buffer, ended))
-        return false;
+    const Mpg123 handle = MakeDecoder();
+    if (!handle)
+        feed.Refuse("the MP3 decoder cannot start");
+    std::vector<unsigned char> buffer(ReadBytes);
     for (;;)
     {
         SoundFeed::StopPoint();
-        if (mad_frame_decode(&mad.frame, &mad.stream) != 0)
-        {
-            if (mad.stream.error == MAD_ERROR_BUFLEN)
-            {
-                if (!Refill(stream, mad, buffer, ended))
-                    break;
-            }
-            else if (!MAD_RECOVERABLE(mad.stream.error))
-            {
-                break;
-            }
-            continue;
-        }
-        mad_synth_frame(&mad.synth, &mad.frame);
-        Deliver(mad.synth.pcm, feed, block);
+        const int read = SDL_RWread(stream, buffer.data(), 1, static_cast<int>(buffer.size()));
+        if (read <= 0 ||
+            mpg123_feed(handle.get(), buffer.data(), static_cast<std::size_t>(read)) != MPG123_OK)
+            break;
+        if (!DeliverDecoded(handle.get(), feed))
+            break;
     }
     SoundFeed::StopPoint();
     return feed.GetFrames() > 0;

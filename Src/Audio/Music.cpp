@@ -83,7 +83,7 @@ std::vector<unsigned char> Music::Convert()
     SoundConverter converter(SoundFormat{FlacWriter::Channels, rate}, flac);
     SoundFeed feed(converter, path);
     if (!DecodeSound(source.get(), SoundUse::Music, feed))
-        throw Error("Unknown audio format: ", path);
+        throw Error(UnknownFormat(SoundUse::Music, path));
     converter.Finish();
     if (static_cast<double>(flac.GetFrames()) < ShortestSeconds * rate)
         feed.Refuse("it plays for less than a tenth of a second, too short to repeat");

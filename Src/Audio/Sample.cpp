@@ -61,7 +61,7 @@ void Sample::Load()
     SoundConverter converter(format, pcm);
     SoundFeed feed(converter, path);
     if (!DecodeSound(stream.get(), SoundUse::Sample, feed))
-        throw Error("Unknown sample format: ", path);
+        throw Error(UnknownFormat(SoundUse::Sample, path));
     converter.Finish();
     const std::vector<std::int16_t>& samples = pcm.GetSamples();
     charge.Set(path, samples.size() * sizeof samples[0]);

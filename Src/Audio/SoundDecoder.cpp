@@ -1,52 +1,53 @@
 #include "Audio/SoundDecoder.h"
 
+#include "Audio/Audio.h"
+#include "Audio/FlacWriter.h"
+#include "Audio/PcmBuffer.h"
 #include "Audio/SoundDecoders.h"
 #include "Engine/DataFile.h"
 #include "Engine/Error.h"
 #include "Engine/Resource.h"
 
-#include <SDL_audio.h>
-#include <SDL_error.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <iterator>
-#include <memory>
+#include <libopenmpt/libopenmpt.h>
 #include <vector>
-
-// The mixer's own reader of AIFF files, which it exports without a header.
-// Like SDL_LoadWAV_RW it returns the whole sound, unconverted.
-extern "C"
-{
-    SDL_AudioSpec* Mix_LoadAIFF_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** buffer,
-                                   Uint32* length);
-}
 
 namespace
 {
 
-using WholeLoader = SDL_AudioSpec* (*)(SDL_RWops*, int, SDL_AudioSpec*, Uint8**, Uint32*);
+using Decoder = bool (*)(SDL_RWops*, SoundUse, SoundFeed&);
 
 enum class Kind
 {
     Unknown,
-    Wave,
-    Aiff,
-    Voc,
+    Sndfile,
     Vorbis,
     Flac,
-    Mp3
+    Mp3,
+    Midi,
+    Module
 };
 
 struct KindInfo
 {
     Kind kind;
+    const char* names; // for the message that lists the kinds read
     bool sample;
-    bool music;
+    Decoder decode;
 };
 
 const KindInfo Kinds[] = {
-    {Kind::Wave, true, true}, {Kind::Aiff, true, true}, {Kind::Vorbis, true, true},
-    {Kind::Flac, true, true}, {Kind::Mp3, false, true},
+    {Kind::Sndfile, "WAV, AIFF, AIFF-C, AU, Creative Voice", true, DecodeSndfile},
+    {Kind::Vorbis, "Ogg Vorbis", true,
+     [](SDL_RWops* stream, SoundUse, SoundFeed& feed) { return DecodeVorbis(stream, feed); }},
+    {Kind::Flac, "FLAC", true,
+     [](SDL_RWops* stream, SoundUse, SoundFeed& feed) { return DecodeFlac(stream, feed); }},
+    {Kind::Mp3, "MP3", false,
+     [](SDL_RWops* stream, SoundUse, SoundFeed& feed) { return DecodeMp3(stream, feed); }},
+    {Kind::Midi, "MIDI", false, DecodeMidi},
+    {Kind::Module, "tracker module (MOD, S3M, XM, IT and more)", false, DecodeModule},
 };
 
 const int MagicBytes = 10;
@@ -66,9 +67,25 @@ long long Id3Length(const unsigned char* header)
     return 10 + size;
 }
 
-// The kind as the mixer tells it from the first bytes, except that a FLAC
-// stream behind an ID3v2 tag is FLAC (libFLAC passes over the tag), and an
-// MP3 may begin with a frame of MPEG 2.5.
+// What libopenmpt tells of the bytes from the start: a module or not.
+bool IsModule(SDL_RWops* stream, long long start)
+{
+    std::vector<unsigned char> header(openmpt_probe_file_header_get_recommended_size());
+    SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
+    const int read = SDL_RWread(stream, header.data(), 1, static_cast<int>(header.size()));
+    if (read <= 0)
+        return false;
+    const long long end = SDL_RWseek(stream, 0, RW_SEEK_END);
+    return openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, header.data(),
+                                     static_cast<std::size_t>(read),
+                                     static_cast<std::uint64_t>(end - start),
+                                     openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
+}
+
+// The kind from the first bytes. A FLAC stream may stand behind an ID3v2 tag
+// (libFLAC passes over it), and an MP3 may begin with a frame of MPEG 2.5.
+// What no magic names may still be a module, which libopenmpt tells.
 Kind KindOf(SDL_RWops* stream, long long start)
 {
     unsigned char magic[MagicBytes] = {};
@@ -81,115 +98,32 @@ Kind KindOf(SDL_RWops* stream, long long start)
             return Kind::Flac;
         return Kind::Mp3;
     }
-    if (StartsWith(magic, "RIFF") || StartsWith(magic, "WAVE"))
-        return Kind::Wave;
-    if (StartsWith(magic, "FORM"))
-        return Kind::Aiff;
-    if (StartsWith(magic, "Crea"))
-        return Kind::Voc;
+    const char* const sndfileMagics[] = {"RIFF", "FORM", ".snd", "dns.", "Crea"};
+    for (const char* sndfileMagic : sndfileMagics)
+    {
+        if (StartsWith(magic, sndfileMagic))
+            return Kind::Sndfile;
+    }
     if (StartsWith(magic, "OggS"))
         return Kind::Vorbis;
     if (StartsWith(magic, "fLaC"))
         return Kind::Flac;
-    // The frame sync of MPEG 1 and 2, and of 2.5, which libmad decodes too.
+    if (StartsWith(magic, "MThd"))
+        return Kind::Midi;
+    // The frame sync of MPEG 1 and 2, and of 2.5.
     if (magic[0] == 0xFF && (magic[1] & 0xE0) == 0xE0)
         return Kind::Mp3;
-    return Kind::Unknown;
+    return IsModule(stream, start) ? Kind::Module : Kind::Unknown;
 }
 
-bool Takes(Kind kind, SoundUse use)
+const KindInfo* InfoOf(Kind kind, SoundUse use)
 {
     for (const KindInfo& info : Kinds)
     {
-        if (info.kind == kind)
-            return use == SoundUse::Sample ? info.sample : info.music;
+        if (info.kind == kind && (info.sample || use == SoundUse::Music))
+            return &info;
     }
-    return false;
-}
-
-// SDL's own words for a WAV file whose samples it does not read.
-void RefuseUnreadSamples(const SoundFeed& feed)
-{
-    const std::string problem = SDL_GetError();
-    if (problem.find("0xfffe") != std::string::npos)
-        feed.Refuse("it is in the extensible WAVE format (0xfffe, what sox writes for more "
-                    "than two channels), which SDL does not read: save it as plain PCM");
-    if (problem.compare(0, 7, "Unknown") == 0)
-        feed.Refuse("SDL does not read its samples (" + problem + ")");
-}
-
-// One sample of SDL's formats as a float.
-float SampleAt(const Uint8* at, Uint16 format)
-{
-    switch (format)
-    {
-    case AUDIO_U8:
-        return (at[0] - 128) / 128.0f;
-    case AUDIO_S8:
-        return static_cast<Sint8>(at[0]) / 128.0f;
-    case AUDIO_U16LSB:
-        return ((at[0] | at[1] << 8) - 32768) / 32768.0f;
-    case AUDIO_U16MSB:
-        return ((at[1] | at[0] << 8) - 32768) / 32768.0f;
-    case AUDIO_S16LSB:
-        return static_cast<Sint16>(at[0] | at[1] << 8) / 32768.0f;
-    default: // AUDIO_S16MSB
-        return static_cast<Sint16>(at[1] | at[0] << 8) / 32768.0f;
-    }
-}
-
-void DeliverWhole(const SDL_AudioSpec& spec, const Uint8* buffer, Uint32 length, SoundFeed& feed)
-{
-    const Uint16 formats[] = {AUDIO_U8,     AUDIO_S8,     AUDIO_U16LSB,
-                              AUDIO_U16MSB, AUDIO_S16LSB, AUDIO_S16MSB};
-    if (std::find(std::begin(formats), std::end(formats), spec.format) == std::end(formats))
-        feed.Refuse("its samples are of an unknown format");
-    const SoundFormat format{spec.channels, spec.freq};
-    const int bytes = (spec.format & 0xFF) / 8;
-    const std::size_t frameBytes = static_cast<std::size_t>(bytes) * spec.channels;
-    const std::size_t blockFrames = 16384;
-    std::vector<float> block;
-    const std::size_t frames = frameBytes == 0 ? 0 : length / frameBytes;
-    // An empty block still shows the format to the feed.
-    for (std::size_t done = 0; done < frames || done == 0; done += blockFrames)
-    {
-        const std::size_t count = std::min(blockFrames, frames - done);
-        block.resize(count * spec.channels);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] = SampleAt(buffer + (done * spec.channels + i) * bytes, spec.format);
-        feed.Deliver(format, block.data(), count);
-        if (frames == 0)
-            break;
-    }
-}
-
-// SDL's WAV reader and the mixer's AIFF reader decode the whole file at once,
-// so its size is bounded first.
-bool DecodeWhole(SDL_RWops* stream, long long start, WholeLoader load, SoundFeed& feed)
-{
-    const long long end = SDL_RWseek(stream, 0, RW_SEEK_END);
-    if (end - start > MaxWholeSoundBytes)
-        feed.Refuse("it is larger than " + std::to_string(MaxWholeSoundBytes >> 20) +
-                    " MB, the most for a WAV or AIFF sound: compress it as Ogg Vorbis "
-                    "or FLAC");
-    SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_ClearError();
-    if (!load(stream, 0, &spec, &buffer, &length))
-    {
-        if (load == SDL_LoadWAV_RW)
-            RefuseUnreadSamples(feed);
-        // The mixer's reader leaves the sound it had read behind when it
-        // fails (SDL's frees it).
-        else
-            SDL_FreeWAV(buffer);
-        return false;
-    }
-    const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
-    DeliverWhole(spec, buffer, length, feed);
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -199,26 +133,65 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
     const long long start = SDL_RWtell(stream);
     const Kind kind = KindOf(stream, start);
     SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
-    // The mixer's reader writes out the silence a block asks for, up to
-    // 65536 samples for six bytes: a file of 140 kB took 1.3 GB.
-    if (kind == Kind::Voc)
-        feed.Refuse("Creative Voice files are not read: their silence blocks can ask for "
-                    "gigabytes");
-    if (!Takes(kind, use))
-        return false;
-    switch (kind)
+    const KindInfo* const info = InfoOf(kind, use);
+    return info && info->decode(stream, use, feed);
+}
+
+std::string UnknownFormat(SoundUse use, const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const KindInfo& info : Kinds)
     {
-    case Kind::Wave:
-        return DecodeWhole(stream, start, SDL_LoadWAV_RW, feed);
-    case Kind::Aiff:
-        return DecodeWhole(stream, start, Mix_LoadAIFF_RW, feed);
-    case Kind::Vorbis:
-        return DecodeVorbis(stream, feed);
-    case Kind::Flac:
-        return DecodeFlac(stream, feed);
-    default:
-        return DecodeMp3(stream, feed);
+        if (info.sample || use == SoundUse::Music)
+            names.push_back(info.names);
     }
+    std::string list = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (use == SoundUse::Sample)
+        return "Unknown sample format: " + path + " (samples are read from " + list + " files)";
+    return "Unknown audio format: " + path + " (music is read from " + list + " files)";
+}
+
+double LongestSeconds(SoundUse use)
+{
+    if (use == SoundUse::Music)
+        return FlacWriter::MaxSeconds;
+    const SoundFormat mixer = Audio::GetMixerFormat();
+    const double bytesPerSecond =
+        static_cast<double>(mixer.rate) * mixer.channels * sizeof(std::int16_t);
+    return std::min<double>(PcmBuffer::MaxSeconds,
+                            bytesPerSecond > 0 ? PcmBuffer::MaxBytes / bytesPerSecond : 0);
+}
+
+void CheckLength(double seconds, SoundUse use, const SoundFeed& feed)
+{
+    const double longest = LongestSeconds(use);
+    if (!(seconds <= longest))
+        feed.Refuse("it plays longer than " + std::to_string(std::lround(std::floor(longest))) +
+                    (use == SoundUse::Sample
+                         ? " s, the most a sample may play at the mixer's rate and channels"
+                         : " s, the most for music"));
+}
+
+std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed)
+{
+    const long long start = SDL_RWtell(stream);
+    const long long end = SDL_RWseek(stream, 0, RW_SEEK_END);
+    if (end - start > MaxWholeSoundBytes)
+        feed.Refuse("it is larger than " + std::to_string(MaxWholeSoundBytes >> 20) + " MB");
+    SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(0LL, end - start)));
+    const int read =
+        bytes.empty() ? 0 : SDL_RWread(stream, bytes.data(), 1, static_cast<int>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max(0, read)));
+    return bytes;
+}
+
+int RenderRate()
+{
+    const long long rate = Audio::GetMixerFormat().rate;
+    return static_cast<int>(std::clamp(rate, MinRenderRate, MaxRenderRate));
 }
 
 SoundStream OpenSoundResource(Resource& resource, const std::string& kind)

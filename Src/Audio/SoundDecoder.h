@@ -8,28 +8,30 @@
 
 class Resource;
 
-// What a sound file is loaded as: the mixer took these kinds of file for each
-// (and Creative Voice files as samples, which are refused by name).
-//   sample: WAV, AIFF, Ogg Vorbis, FLAC
-//   music:  WAV, AIFF, Ogg Vorbis, FLAC, MP3
+// What a sound file is loaded as.
+//   sample: WAV, AIFF, AIFF-C, AU, Creative Voice, Ogg Vorbis, FLAC
+//   music:  all of these, MP3, tracker modules and MIDI
 enum class SoundUse
 {
     Sample,
     Music
 };
 
-// The largest WAV or AIFF file: their decoders hold the whole sound, a
-// compressed WAV four times its size.
+// The largest module or MIDI file: their decoders hold the whole file.
 const long long MaxWholeSoundBytes = 64LL << 20;
 
-// Decodes the stream, from where it stands, into the feed with the decoder
-// SDL_mixer itself uses for its kind (told by its first bytes, as the mixer
-// tells it): SDL's WAV reader, the mixer's AIFF reader, libvorbisfile,
-// libFLAC (also behind an ID3v2 tag) or libmad. Returns false when the stream
-// holds no kind the use takes, or one its decoder does not read at all.
+// Decodes the stream, from where it stands, into the feed with the decoder of
+// its kind, told by its first bytes: libsndfile (WAV, AIFF, AIFF-C, AU,
+// Creative Voice), libvorbisfile, libFLAC (also behind an ID3v2 tag),
+// libmpg123, libfluidsynth (MIDI) or libopenmpt (modules, told by the library
+// itself). Returns false when the stream holds no kind the use takes.
 // Throws the feed's errors, "Can't play '<path>': <problem>", for a sound of a
 // known kind that the game cannot play, and the errors of its sink.
 bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed);
+
+// The message for a file of no kind the use takes, with the kinds it takes:
+// "Unknown sample format: <path> (...)" or "Unknown audio format: <path> (...)".
+std::string UnknownFormat(SoundUse use, const std::string& path);
 
 struct StreamCloser
 {

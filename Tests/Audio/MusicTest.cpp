@@ -184,7 +184,10 @@ TEST_F(MusicTest, TheFileIsClosedAfterTheLoadAndAfterAFailedLoad)
     WriteTextFile("bad.ogg", "no music in here");
     const int before = CountOpenFiles();
     Music bad("bad.ogg");
-    EXPECT_EQ("Unknown audio format: bad.ogg", ErrorOf([&] { bad.Load(); }));
+    EXPECT_EQ("Unknown audio format: bad.ogg (music is read from WAV, AIFF, AIFF-C, AU, Creative "
+              "Voice, Ogg Vorbis, FLAC, MP3, MIDI and tracker module (MOD, S3M, XM, IT and more) "
+              "files)",
+              ErrorOf([&] { bad.Load(); }));
     EXPECT_EQ(before, CountOpenFiles());
 
     std::unique_ptr<Music> music = LoadMusic("second.xml");

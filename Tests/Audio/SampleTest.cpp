@@ -98,7 +98,9 @@ TEST_F(SampleTest, LoadErrorsNameTheProblem)
     };
     const Case cases[] = {
         {"beep.xml", "<Sample file=\"\"/>", "Sample filename was not specified!"},
-        {"Data/bad.wav", "RIFF, but no sound", "Unknown sample format: Data/bad.wav"},
+        {"Data/bad.wav", "RIFF, but no sound",
+         "Unknown sample format: Data/bad.wav (samples are read from WAV, AIFF, AIFF-C, AU, "
+         "Creative Voice, Ogg Vorbis and FLAC files)"},
         {"Data/none.wav", nullptr, "Can't open file 'Data/none.wav'"},
     };
     for (const Case& c : cases)
@@ -111,11 +113,9 @@ TEST_F(SampleTest, LoadErrorsNameTheProblem)
     }
 }
 
-// SDL's ADPCM reader delivers no frames from this block.
 TEST_F(SampleTest, AFileOfNoFramesIsASilentSample)
 {
-    std::filesystem::copy_file(ZEV_SOURCE_DIR "/Tests/Fuzz/Sample/corpus/ima-adpcm-no-frames.wav",
-                               "silent.wav");
+    WriteWav("silent.wav", SoundStretches{});
     const std::unique_ptr<Sample> sample = LoadSample("silent.wav");
     EXPECT_EQ(0u, sample->GetChunk()->alen);
     sample->Play();

@@ -23,7 +23,7 @@ void CountMixedChunk(void* /*data*/, Uint8* /*stream*/, int /*bytes*/)
 
 } // namespace
 
-// SDL's reader decodes the file; the game checks what it delivers.
+// libsndfile reads the file; the game checks what it delivers.
 TEST_F(SoundDecoderTest, TheLoadersTakeWhatTheyCanConvert)
 {
     struct Case
@@ -31,20 +31,22 @@ TEST_F(SoundDecoderTest, TheLoadersTakeWhatTheyCanConvert)
         WavFormat format;
         const char* problem; // null: the sound loads
     };
+    const char* const noRate =
+        "libsndfile does not read it (Internal error : SF_INFO struct incomplete.)";
     const Case cases[] = {
         {{1, 2, 22050, 16}, nullptr},
         {{1, 1, 1000, 8}, nullptr},
         {{1, 8, 192000, 16}, nullptr},
         {{1, 9, 22050, 16}, "it has 9 channels, not 1 to 8"},
-        {{1, 2, 0, 16}, "its rate of 0 Hz is not between 1000 and 192000"},
+        {{1, 2, 0, 16}, noRate},
         {{1, 2, 1, 16}, "its rate of 1 Hz is not between 1000 and 192000"},
         {{1, 2, 999, 16}, "its rate of 999 Hz is not between 1000 and 192000"},
         {{1, 2, 192001, 16}, "its rate of 192001 Hz is not between 1000 and 192000"},
-        {{1, 2, -1, 16}, "its rate of -1 Hz is not between 1000 and 192000"},
-        {{1, 2, 22050, 24}, "SDL does not read its samples (Unknown 24-bit PCM data format)"},
+        {{1, 2, -1, 16}, noRate},
+        {{1, 2, 22050, 24}, nullptr},
+        {{3, 2, 22050, 32}, nullptr},
         {{0xFFFE, 4, 22050, 16},
-         "it is in the extensible WAVE format (0xfffe, what sox writes for more than two "
-         "channels), which SDL does not read: save it as plain PCM"},
+         "libsndfile does not read it (File contains data in an unimplemented format.)"},
     };
     for (const Case& c : cases)
     {
@@ -100,19 +102,24 @@ TEST_F(SoundDecoderTest, EverySampleKeepsItsPitchAndLengthAtAnyRate)
 // for a few mixing chunks, as the game plays it.
 TEST_F(SoundDecoderTest, FilesThatBrokeTheMixerPlayOrAreRefused)
 {
-    const std::string noChannels = "Can't play 'Data/sound': it has 0 channels, not 1 to 8";
-    const std::string unknownSample = "Unknown sample format: Data/sound";
-    const std::string unknownMusic = "Unknown audio format: Data/sound";
+    const std::string unknownSample =
+        UnknownFormat(SoundUse::Sample, "Data/sound");
+    const std::string unknownMusic = UnknownFormat(SoundUse::Music, "Data/sound");
     const std::string plays = "no error";
-    const std::string voice = "Can't play 'Data/sound': Creative Voice files are not read: their "
-                              "silence blocks can ask for gigabytes";
+    const std::string noData =
+        "Can't play 'Data/sound': libsndfile does not read it (Error in WAV file. No 'data' "
+        "chunk marker.)";
+    const std::string noVoice =
+        "Can't play 'Data/sound': libsndfile does not read it (Unspecified internal error.)";
+    const std::string silence = "Can't play 'Data/sound': libsndfile does not read it (Error in "
+                                "VOC file, incompatible VOC sections.)";
     const std::vector<HostileSound> samples = HostileSamples();
-    const std::string expected[][2] = {{unknownSample, unknownMusic},
-                                       {noChannels, noChannels},
-                                       {noChannels, noChannels},
+    const std::string expected[][2] = {{noData, noData},
                                        {unknownSample, unknownMusic},
-                                       {voice, voice},
-                                       {voice, voice}};
+                                       {unknownSample, unknownMusic},
+                                       {noData, noData},
+                                       {noVoice, noVoice},
+                                       {silence, silence}};
     ASSERT_EQ(std::size(expected), samples.size());
     std::vector<std::pair<HostileSound, std::vector<std::string>>> cases;
     for (std::size_t i = 0; i < samples.size(); ++i)

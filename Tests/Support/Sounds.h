@@ -102,7 +102,7 @@ struct HostileSound
 // files of no channels after "WAVEWAVE", "RIFFWAVE", and behind a chunk of odd
 // size that SDL does not pad; a Creative Voice file of no channels, and one
 // of 140 kB whose blocks ask for 1.3 GB of silence, which the mixer's reader
-// writes out (every Creative Voice file is refused now).
+// wrote out (libsndfile refuses such blocks).
 std::vector<HostileSound> HostileSamples();
 
 // Stereo 16-bit FLAC stream information, then a frame header whose 7-byte

@@ -1,9 +1,13 @@
-// A piece of music as the game loads it (decoded by the mixer's own decoders,
-// checked, converted and encoded again by the game), then played by the
+// A piece of music as the game loads it (decoded by the game's decoders of
+// every kind, checked, converted and encoded again), then played by the
 // mixer twice to its end, and once more from half a second in, as the game
-// restarts it from its loop position.
+// restarts it from its loop position. A few bytes of MIDI or of a module play
+// for up to 30 minutes, which the mixer takes a minute to play through: a
+// piece longer than two minutes plays once, from two seconds before its end.
 
 #include "Audio/Music.h"
+#include "Audio/SoundDecoder.h"
+#include "Engine/DataFile.h"
 #include "Support/FuzzInput.h"
 #include "Support/FuzzSounds.h"
 
@@ -17,6 +21,29 @@ namespace
 bool MusicPlays()
 {
     return Mix_PlayingMusic() != 0;
+}
+
+const double LongSeconds = 120;
+
+// Counts the frames of the decoded sound.
+class FrameCounter : public SoundSink
+{
+public:
+    void Begin(const SoundFormat& begun) override { rate = static_cast<double>(begun.rate); }
+    void Write(const float* /*frames*/, std::size_t count) override { frames += count; }
+
+    double rate = 1;
+    std::size_t frames = 0;
+};
+
+// How long the file plays, as the game decodes it.
+double SecondsOf(const std::string& path)
+{
+    FrameCounter counter;
+    SoundFeed feed(counter, path);
+    const SoundStream stream(OpenRW(path));
+    DecodeSound(stream.get(), SoundUse::Music, feed);
+    return static_cast<double>(counter.frames) / counter.rate;
 }
 
 } // namespace
@@ -34,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Loads(music))
         return 0;
     FuzzCheck(music.GetMixMusic() != nullptr, "a loaded music has its stream");
+    const double seconds = SecondsOf("Data/music");
+    if (seconds > LongSeconds)
+    {
+        Mix_PlayMusic(music.GetMixMusic(), 1);
+        Mix_SetMusicPosition(seconds - 2);
+        WaitWhilePlaying(MusicPlays, "a music ends after a pass from two seconds before its end");
+        return 0;
+    }
     Mix_PlayMusic(music.GetMixMusic(), 2);
     WaitWhilePlaying(MusicPlays, "a music ends after its second pass");
     Mix_PlayMusic(music.GetMixMusic(), 1);

@@ -1,11 +1,10 @@
-// A sound sample as the game loads it (decoded by the mixer's own decoders,
-// checked and converted by the game), then played by the mixer twice to its
-// end.
+// A sound sample as the game loads it (decoded by the game's decoders of
+// every kind a sample may be, checked and converted), then played by the
+// mixer twice to its end.
 //
-// SDL's WAV reader allocates the size a chunk claims, up to 4 GB, before it
-// reads the chunk, and frees it when the read comes short; the memory is never
-// touched, so never resident. Sample.options and Music.options let libFuzzer
-// allow such an allocation.
+// Sample.options and Music.options let libFuzzer allow an allocation of up
+// to 4 GB that a decoder makes without touching it, as SDL's WAV reader did
+// for the size a chunk claimed.
 
 #include "Audio/Sample.h"
 #include "Support/FuzzInput.h"

@@ -4,6 +4,7 @@
 #include "Support/Sounds.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -119,6 +120,19 @@ protected:
         const auto bothFired = [](const Screenshot& picture)
         { return BatteryGauge(picture, 0) < GaugeWidth - 10 && BatteryGauge(picture, 1) < GaugeWidth - 10; };
         EXPECT_TRUE(bothFired(WhileHeld("z", bothFired))) << zev->Output();
+    }
+
+    // Starts the game in the directory with SDL's "disk" driver writing what
+    // it mixes to the file, at the pace of a sound card, and the battle.
+    void StartBattleHeardIn(const std::string& directory, const std::string& mixed)
+    {
+        ChildProcess::Environment environment = ZevEnvironment(display);
+        environment["SDL_AUDIODRIVER"] = "disk";
+        environment["SDL_DISKAUDIOFILE"] = mixed;
+        zev = StartZev(directory, environment);
+        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        if (window != 0)
+            StartBattle(WaitForMenu());
     }
 
     void Leave()
@@ -247,19 +261,61 @@ TEST_F(MeleeE2eTest, MusicThatBrokeTheMixerPlaysAndSigtermEndsTheBattle)
         CopyGameData(run.Path());
         c.write();
         ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "GameMusic.flac");
-        ChildProcess::Environment environment = ZevEnvironment(display);
         const std::string mixed = run.Path() + "/mixed.raw";
-        environment["SDL_AUDIODRIVER"] = "disk";
-        environment["SDL_DISKAUDIOFILE"] = mixed;
-        zev = StartZev(run.Path(), environment);
-        window = display.FindWindow(ZevWindowTitle, ZevTimeout);
+        StartBattleHeardIn(run.Path(), mixed);
         ASSERT_NE(0u, window) << zev->Output();
-        StartBattle(WaitForMenu());
         ExpectBothFire();
         EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardALevel(mixed); }))
             << "The music was not heard\n" << zev->Output();
         ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
         EXPECT_EQ(std::string::npos, zev->Output().find("GameMusic.flac")) << zev->Output();
+    }
+}
+
+// Whether the file of SDL's "disk" driver holds sound on both channels, loud
+// enough in every tenth of a second counted, for as many seconds in all.
+bool HeardFor(const std::string& mixed, double seconds)
+{
+    const std::string bytes = ReadTextFile(mixed);
+    const auto* const samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    const std::size_t tenth = SoundFrequency / 10;
+    const std::size_t tenths = bytes.size() / 4 / tenth;
+    int heard = 0;
+    for (std::size_t block = 0; block < tenths; ++block)
+    {
+        double energy[2] = {0, 0};
+        for (std::size_t i = block * tenth; i < (block + 1) * tenth; ++i)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                energy[channel] += std::pow(samples[2 * i + channel] / 32768.0, 2);
+        }
+        heard += std::sqrt(energy[0] / tenth) > 0.003 && std::sqrt(energy[1] / tenth) > 0.003;
+    }
+    return heard >= seconds * 10;
+}
+
+// The mixer played tracker modules and MIDI as music; the game renders them
+// through libopenmpt and libfluidsynth. Each tune of Tools/make_tunes.py
+// (two seconds of sound) is heard as the battle's music for longer than one
+// pass, as it repeats, with no shot fired.
+TEST_F(MeleeE2eTest, TrackerAndMidiMusicPlaysInTheBattleAndRepeats)
+{
+    for (const char* tune : {"tune.mod", "tune.mid"})
+    {
+        SCOPED_TRACE(tune);
+        const TempDirectory run;
+        CopyGameData(run.Path());
+        const std::string make = std::string("python3 ") + ZEV_SOURCE_DIR +
+                                 "/Tools/make_tunes.py Data/Sounds";
+        ASSERT_EQ(0, std::system(make.c_str())) << make;
+        ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", tune);
+        const std::string mixed = run.Path() + "/mixed.raw";
+        StartBattleHeardIn(run.Path(), mixed);
+        ASSERT_NE(0u, window) << zev->Output();
+        EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return HeardFor(mixed, 3.5); }))
+            << "The music was not heard\n" << zev->Output();
+        ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find(tune)) << zev->Output();
     }
 }
 

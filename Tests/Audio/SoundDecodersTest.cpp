@@ -1,0 +1,278 @@
+#include "Audio/MixerTest.h"
+#include "Audio/Music.h"
+#include "Audio/SoundDecoder.h"
+#include "Support/Capture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+
+// What the game decodes, before any conversion: its frames, kept unless
+// only counted.
+class DecodedFrames : public SoundSink
+{
+public:
+    explicit DecodedFrames(bool keep = true) : keep(keep) {}
+
+    void Begin(const SoundFormat& begun) override { format = begun; }
+    void Write(const float* frames, std::size_t count) override
+    {
+        counted += count;
+        if (keep)
+            samples.insert(samples.end(), frames, frames + count * format.channels);
+    }
+
+    const bool keep;
+    SoundFormat format{0, 0};
+    std::size_t counted = 0;
+    std::vector<float> samples;
+};
+
+// The frames of a reference decoder, which wrote them to "ref.wav".
+struct Reference
+{
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+void RunTool(const std::string& command)
+{
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+}
+
+Reference ReadReference()
+{
+    Reference reference;
+    RunTool("soxi -c ref.wav > ref.channels && sox ref.wav -t f32 ref.raw");
+    std::ifstream("ref.channels") >> reference.channels;
+    const std::string raw = ReadTextFile("ref.raw");
+    reference.samples.resize(raw.size() / sizeof(float));
+    std::memcpy(reference.samples.data(), raw.data(), reference.samples.size() * sizeof(float));
+    return reference;
+}
+
+// Without the silence at the end, below -80 dB: fluidsynth renders seconds of
+// it after the last voice of a MIDI file, which the game leaves out.
+void TrimSilentEnd(std::vector<float>& samples, int channels)
+{
+    std::size_t end = samples.size();
+    while (end > 0 && std::abs(samples[end - 1]) < 1e-4f)
+        --end;
+    samples.resize((end + channels - 1) / channels * channels);
+}
+
+// Pearson's correlation of one channel of both, over the frames both have.
+double Correlation(const std::vector<float>& a, const std::vector<float>& b, int channels,
+                   int channel)
+{
+    const std::size_t frames = std::min(a.size(), b.size()) / channels;
+    double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double x = a[i * channels + channel];
+        const double y = b[i * channels + channel];
+        sumA += x;
+        sumB += y;
+        sumAA += x * x;
+        sumBB += y * y;
+        sumAB += x * y;
+    }
+    const double n = static_cast<double>(frames);
+    const double covariance = sumAB - sumA * sumB / n;
+    const double spread = std::sqrt((sumAA - sumA * sumA / n) * (sumBB - sumB * sumB / n));
+    return spread > 0 ? covariance / spread : 0;
+}
+
+// A WAV as sox writes it with a chunk of the kind put before "fmt ", as
+// editors write them.
+void PutChunkBeforeFormat(const std::string& name, const std::string& kind, std::size_t size)
+{
+    std::string wav = ReadTextFile(name);
+    std::string chunk = kind;
+    for (int i = 0; i < 4; ++i)
+        chunk += static_cast<char>(size >> (8 * i) & 0xFF);
+    chunk += std::string(size, 'x');
+    wav.insert(12, chunk);
+    const std::size_t riff = wav.size() - 8;
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = static_cast<char>(riff >> (8 * i) & 0xFF);
+    WriteTextFile(name, wav);
+}
+
+// A noisy PNG, followed by frames of MPEG 2 at 24 kHz (a header each, then
+// silence): the cover art of an MP3 whose tag looks like MPEG frames.
+void WriteCoverArt(const std::string& name)
+{
+    RunTool("convert -size 64x64 xc: +noise Random -seed 3 " + name);
+    std::string look = ReadTextFile(name);
+    for (int frame = 0; frame < 40; ++frame)
+        look += std::string("\xFF\xF3\x84\x00", 4) + std::string(188, '\0');
+    WriteTextFile(name, look);
+}
+
+const std::string Tunes = std::string("python3 ") + ZEV_SOURCE_DIR + "/Tools/make_tunes.py . ";
+const std::string Stereo = "sox -R -q -n -r 44100 -c 2 ";
+const std::string Tone = " synth 0.6 sine 440 sine 660 vol 0.5";
+const std::string BySox = "sox in -e floating-point -b 32 ref.wav";
+
+struct Case
+{
+    const char* name;
+    std::string make;      // writes "in"
+    std::string reference; // writes "ref.wav"
+};
+
+const int BlockFrames = 4096;
+
+using SoundDecodersTest = MixerTest;
+
+// Decodes the file as the use takes it; the error, or "no error".
+std::string Decode(const std::string& name, SoundUse use, DecodedFrames& decoded, bool& read)
+{
+    SoundFeed feed(decoded, name);
+    const SoundStream stream(SDL_RWFromFile(name.c_str(), "rb"));
+    return ErrorOf([&] { read = DecodeSound(stream.get(), use, feed); });
+}
+
+} // namespace
+
+// Every kind the game reads, as the tools write it, decoded by the game and by
+// a reference decoder: the same channels, as long within a block, and each
+// channel alike.
+TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
+{
+    const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const Case cases[] = {
+        {"WAV, 8-bit", Stereo + "-b 8 -t wav in" + Tone, BySox},
+        {"WAV, 16-bit", Stereo + "-b 16 -t wav in" + Tone, BySox},
+        {"WAV, 24-bit", Stereo + "-b 24 -t wav in" + Tone, BySox},
+        {"WAV, 32-bit", Stereo + "-b 32 -t wav in" + Tone, BySox},
+        {"WAV, float", Stereo + "-e floating-point -b 32 -t wav in" + Tone, BySox},
+        {"WAV, double", Stereo + "-e floating-point -b 64 -t wav in" + Tone, BySox},
+        {"WAV, mono 24-bit at 48 kHz", "sox -R -q -n -r 48000 -c 1 -b 24 -t wav in" + Tone, BySox},
+        {"WAV, IMA ADPCM", Stereo + "-e ima-adpcm -t wav in" + Tone, BySox},
+        {"WAV, extensible, 4 channels",
+         "sox -R -q -n -r 22050 -c 4 -b 16 -t wav in synth 0.6 sine 300 sine 400 sine 500 sine 600",
+         BySox},
+        {"WAV, JUNK chunk before fmt", Stereo + "-b 16 -t wav in" + Tone, BySox},
+        {"WAV, bext chunk before fmt", Stereo + "-b 24 -t wav in" + Tone, BySox},
+        {"AIFF, 16-bit", Stereo + "-b 16 -t aiff in" + Tone, BySox},
+        {"AIFF, 8-bit mono", "sox -R -q -n -r 11025 -c 1 -b 8 -t aiff in" + Tone, BySox},
+        {"AIFF-C, float", Stereo + "-e floating-point -b 32 -t aifc in" + Tone, BySox},
+        {"AIFF-C, 16-bit", Stereo + "-b 16 -t aifc in" + Tone, BySox},
+        {"AU, 16-bit", Stereo + "-b 16 -t au in" + Tone, BySox},
+        {"AU, mu-law", "sox -R -q -n -r 8000 -c 1 -e mu-law -t au in" + Tone, BySox},
+        {"Creative Voice, 8-bit mono",
+         "sox -R -q -n -r 11025 -c 1 -b 8 -e unsigned -t voc in" + Tone, BySox},
+        {"Creative Voice, 16-bit stereo", Stereo + "-b 16 -t voc in" + Tone, BySox},
+        {"MP3, stereo", Stereo + "-b 16 in.wav" + Tone + " && lame --quiet in.wav in",
+         "mpg123 -q -e f32 -w ref.wav in"},
+        {"MP3, mono at 22050 Hz",
+         "sox -R -q -n -r 22050 -c 1 -b 16 in.wav" + Tone + " && lame --quiet in.wav in",
+         "mpg123 -q -e f32 -w ref.wav in"},
+        {"MP3, cover art that looks like MPEG frames",
+         Stereo + "-b 16 in.wav" + Tone + " && lame --quiet --ti cover.png in.wav in",
+         "mpg123 -q -e f32 -w ref.wav in"},
+        {"module", Tunes + "&& mv tune.mod in",
+         "openmpt123 -q --render --force --samplerate 22050 --float --output-type wav in && "
+         "mv in.wav ref.wav"},
+        {"MIDI", Tunes + "&& mv tune.mid in",
+         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 " + sf2 + " in"},
+    };
+    WriteCoverArt("cover.png");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunTool(c.make);
+        const std::string name = c.name;
+        if (name.find("JUNK") != std::string::npos)
+            PutChunkBeforeFormat("in", "JUNK", 28);
+        if (name.find("bext") != std::string::npos)
+            PutChunkBeforeFormat("in", "bext", 602);
+        RunTool(c.reference);
+        Reference reference = ReadReference();
+        TrimSilentEnd(reference.samples, reference.channels);
+
+        DecodedFrames decoded;
+        bool read = false;
+        EXPECT_EQ("no error", Decode("in", SoundUse::Music, decoded, read));
+        EXPECT_EQ(reference.channels, decoded.format.channels);
+        if (!read || reference.channels != decoded.format.channels)
+            continue;
+        TrimSilentEnd(decoded.samples, reference.channels);
+        const long frames = static_cast<long>(decoded.samples.size()) / reference.channels;
+        const long referenceFrames =
+            static_cast<long>(reference.samples.size()) / reference.channels;
+        EXPECT_NEAR(referenceFrames, frames, BlockFrames);
+        for (int channel = 0; channel < reference.channels; ++channel)
+        {
+            EXPECT_GE(Correlation(decoded.samples, reference.samples, reference.channels, channel),
+                      0.999)
+                << "channel " << channel;
+        }
+    }
+}
+
+// A sound that plays longer than its use allows is refused as soon as its
+// length is known: from the header of a WAV or AIFF file and from
+// libopenmpt's count of a module, before a frame is decoded; a MIDI file,
+// whose last event may come hours after the others, at the bound as it
+// renders.
+TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKnown)
+{
+    const std::string sample =
+        "it plays longer than 300 s, the most a sample may play at the mixer's rate and channels";
+    const std::string music = "it plays longer than 1800 s, the most for music";
+    const struct
+    {
+        const char* file;
+        SoundUse use;
+        const std::string& problem;
+        bool decodes; // frames up to the bound
+    } cases[] = {
+        {"long.wav", SoundUse::Sample, sample, false},
+        {"long.aiff", SoundUse::Music, music, false},
+        {"long.mod", SoundUse::Music, music, false},
+        {"long.mid", SoundUse::Music, music, true},
+    };
+    RunTool("sox -R -q -n -r 8000 -c 1 -b 8 long.wav synth 301 sine 440");
+    RunTool("sox -R -q -n -r 1000 -c 1 -b 8 long.aiff synth 1801 sine 440");
+    RunTool(Tunes + "--long");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        DecodedFrames decoded(false);
+        bool read = false;
+        EXPECT_EQ(std::string("Can't play '") + c.file + "': " + c.problem,
+                  Decode(c.file, c.use, decoded, read));
+        const double seconds =
+            static_cast<double>(decoded.counted) / std::max(1LL, decoded.format.rate);
+        if (c.decodes)
+            EXPECT_NEAR(1800, seconds, 1);
+        else
+            EXPECT_EQ(0u, decoded.counted);
+    }
+}
+
+// libfluidsynth renders at 8 to 96 kHz only, libopenmpt at 8 to 192 kHz: both
+// render within that and the game converts to the mixer's rate.
+TEST_F(SoundDecodersTest, ModulesAndMidiPlayAtAnyMixerRate)
+{
+    RunTool(Tunes);
+    for (const int rate : {4000, 192000})
+    {
+        Reopen(rate, 2);
+        for (const char* tune : {"tune.mod", "tune.mid"})
+        {
+            SCOPED_TRACE(std::string(tune) + " at " + std::to_string(rate) + " Hz");
+            Music music(tune);
+            EXPECT_EQ("no error", ErrorOf([&] { music.Load(); }));
+        }
+    }
+}

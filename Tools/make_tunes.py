@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Writes two short tunes of our own into a folder: "tune.mod", a four-channel
+tracker module (ProTracker "M.K.") of one pattern broken off after 16 rows,
+and "tune.mid", a MIDI file (format 0) of a melody on a piano with a drum
+beat. The tests and the fuzz seeds play them; the same run writes the same
+bytes.
+
+Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long]
+  --rows  rows of the module's pattern that play (1 to 64, default 16)
+  --bars  bars of four beats the MIDI melody repeats (default 1)
+  --long  also "long.mod" and "long.mid", which play for more than an hour:
+          the module its pattern 128 times at 31 ticks a row, the MIDI file
+          one note and then a rest of 2^28 ticks at the slowest tempo
+"""
+import argparse
+import math
+import os
+import struct
+
+# Amiga periods of the notes the module plays.
+PERIODS = {"C2": 428, "E2": 339, "G2": 285, "C3": 214}
+
+
+def sample_data():
+    """A looped tone: eight cycles of a sine with a little of its third harmonic."""
+    cycle = 32
+    values = []
+    for i in range(cycle * 8):
+        phase = 2 * math.pi * i / cycle
+        value = 90 * math.sin(phase) + 20 * math.sin(3 * phase)
+        values.append(int(round(value)) & 0xFF)
+    return bytes(values)
+
+
+def cell(period=0, sample=0, effect=0, param=0):
+    return bytes([(sample & 0xF0) | (period >> 8), period & 0xFF,
+                  (sample & 0x0F) << 4 | effect, param])
+
+
+def module(rows, repeats=1, speed=6):
+    data = sample_data()
+    header = b"tune".ljust(20, b"\0")
+    words = len(data) // 2
+    header += b"tone".ljust(22, b"\0") + struct.pack(">HBBHH", words, 0, 48, 0, words)
+    for _ in range(30):
+        header += bytes(22) + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
+    header += bytes([repeats, 127]) + bytes(128) + b"M.K."
+    melody = ["C2", "E2", "G2", "C3"]
+    pattern = b""
+    for row in range(64):
+        cells = [cell(), cell(), cell(), cell()]
+        if row % 4 == 0 and row < rows:
+            note = melody[(row // 4) % len(melody)]
+            cells[row // 4 % 2] = cell(PERIODS[note], 1)
+        if row == 0:
+            cells[2] = cell(PERIODS["C2"], 1, 0xC, 24)  # a quieter drone
+            if speed != 6:
+                cells[3] = cell(0, 0, 0xF, speed)
+        if row == rows - 1 and rows < 64:
+            cells[3] = cell(0, 0, 0xD, 0)  # break: the song ends after this row
+        pattern += b"".join(cells)
+    return header + pattern + data
+
+
+def variable_length(value):
+    out = [value & 0x7F]
+    value >>= 7
+    while value:
+        out.insert(0, (value & 0x7F) | 0x80)
+        value >>= 7
+    return bytes(out)
+
+
+def midi(bars):
+    division = 96  # ticks a beat
+    events = []  # (tick, bytes)
+    events.append((0, b"\xff\x51\x03" + (500000).to_bytes(3, "big")))  # 120 beats a minute
+    events.append((0, b"\xc0\x00"))  # piano
+    melody = [60, 64, 67, 72, 67, 64, 60, 55]
+    half = division // 2
+    for bar in range(bars):
+        start = bar * 4 * division
+        for i, note in enumerate(melody):
+            at = start + i * half
+            events.append((at, bytes([0x90, note, 100])))
+            events.append((at + half - 8, bytes([0x80, note, 0])))
+        for beat in range(4):
+            at = start + beat * division
+            drum = 36 if beat % 2 == 0 else 38
+            events.append((at, bytes([0x99, drum, 110])))
+            events.append((at + 24, bytes([0x89, drum, 0])))
+    end = bars * 4 * division
+    events.sort(key=lambda event: event[0])
+    track = b""
+    last = 0
+    for tick, body in events:
+        track += variable_length(tick - last) + body
+        last = tick
+    track += variable_length(end - last) + b"\xff\x2f\x00"
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, division) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+def long_midi():
+    """One note, then a rest of 2^28 ticks at 16.7 s a beat."""
+    track = (b"\x00\xff\x51\x03\xff\xff\xff" + b"\x00\x90\x3c\x64" +
+             variable_length(96) + b"\x80\x3c\x00" +
+             variable_length((1 << 28) - 1) + b"\xff\x2f\x00")
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("--rows", type=int, default=16)
+    parser.add_argument("--bars", type=int, default=1)
+    parser.add_argument("--long", action="store_true")
+    args = parser.parse_args()
+    os.makedirs(args.folder, exist_ok=True)
+    with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
+        out.write(module(max(1, min(64, args.rows))))
+    with open(os.path.join(args.folder, "tune.mid"), "wb") as out:
+        out.write(midi(max(1, args.bars)))
+    if args.long:
+        with open(os.path.join(args.folder, "long.mod"), "wb") as out:
+            out.write(module(64, repeats=128, speed=31))
+        with open(os.path.join(args.folder, "long.mid"), "wb") as out:
+            out.write(long_midi())
+
+
+if __name__ == "__main__":
+    main()
