@@ -51,44 +51,79 @@ bool Ended(fluid_player_t* player, fluid_synth_t* synth)
             fluid_synth_get_active_voice_count(synth) == 0);
 }
 
+// A synth that plays the file at the rate. A silent one has no sound font
+// and no effects: it only times the file.
+struct Fluid
+{
+    Settings settings;
+    Synth synth;
+    Player player;
+};
+
+Fluid Start(const std::vector<unsigned char>& bytes, int rate, bool sounding, const SoundFeed& feed)
+{
+    Fluid fluid{Settings(new_fluid_settings()), nullptr, nullptr};
+    fluid_settings_t* const settings = fluid.settings.get();
+    // The sound font is not locked into memory, as fluidsynth would.
+    if (!settings ||
+        fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(rate)) !=
+            FLUID_OK ||
+        fluid_settings_setint(settings, "synth.lock-memory", 0) != FLUID_OK ||
+        fluid_settings_setint(settings, "synth.reverb.active", sounding) != FLUID_OK ||
+        fluid_settings_setint(settings, "synth.chorus.active", sounding) != FLUID_OK)
+        feed.Refuse("fluidsynth cannot start at " + std::to_string(rate) + " Hz");
+    fluid.synth.reset(new_fluid_synth(settings));
+    if (!fluid.synth)
+        feed.Refuse("fluidsynth cannot start");
+    if (sounding && fluid_synth_sfload(fluid.synth.get(), SoundFont, 1) == FLUID_FAILED)
+        feed.Refuse(std::string("the General MIDI sound font ") + SoundFont +
+                    " cannot be loaded: Tools/setup.sh installs it");
+    fluid.player.reset(new_fluid_player(fluid.synth.get()));
+    if (!fluid.player ||
+        fluid_player_add_mem(fluid.player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
+        fluid_player_play(fluid.player.get()) != FLUID_OK)
+        feed.Refuse("fluidsynth does not read it as a MIDI file");
+    return fluid;
+}
+
+// Renders blocks until the player ends (it reads the file as the first one
+// renders), each handed to the function; refuses the file once it has played
+// longer than the use allows.
+template <typename Take>
+void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take take)
+{
+    std::vector<float> block(BlockFrames * 2);
+    std::size_t frames = 0;
+    do
+    {
+        CheckLength(static_cast<double>(frames) / rate, use, feed);
+        SoundFeed::StopPoint();
+        if (fluid_synth_write_float(fluid.synth.get(), BlockFrames, block.data(), 0, 2,
+                                    block.data(), 1, 2) != FLUID_OK)
+            break;
+        take(block.data());
+        frames += BlockFrames;
+    } while (!Ended(fluid.player.get(), fluid.synth.get()));
+    if (fluid_player_get_total_ticks(fluid.player.get()) == 0)
+        feed.Refuse("fluidsynth does not read it as a MIDI file");
+}
+
 } // namespace
 
-// The piece is rendered in stereo at the mixer's rate until its last event,
-// which may come hours after its first: the length is checked as it renders.
+// A file's last event may come hours after its first: a silent run of the
+// player, which takes a fraction of the time, refuses one that plays too long
+// before anything is rendered. Then the piece is rendered in stereo at the
+// mixer's rate until its last note has faded.
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
     const std::vector<unsigned char> bytes = ReadWhole(stream, feed);
     StartFluidSynth();
+    const int timingRate = static_cast<int>(MinRenderRate);
+    Fluid timing = Start(bytes, timingRate, false, feed);
+    Render(timing, timingRate, use, feed, [](const float*) {});
     const SoundFormat format{2, RenderRate()};
-    const Settings settings(new_fluid_settings());
-    // The sound font is not locked into memory, as fluidsynth would.
-    if (!settings ||
-        fluid_settings_setnum(settings.get(), "synth.sample-rate",
-                              static_cast<double>(format.rate)) != FLUID_OK ||
-        fluid_settings_setint(settings.get(), "synth.lock-memory", 0) != FLUID_OK)
-        feed.Refuse("fluidsynth cannot start at " + std::to_string(format.rate) + " Hz");
-    const Synth synth(new_fluid_synth(settings.get()));
-    if (!synth)
-        feed.Refuse("fluidsynth cannot start");
-    if (fluid_synth_sfload(synth.get(), SoundFont, 1) == FLUID_FAILED)
-        feed.Refuse(std::string("the General MIDI sound font ") + SoundFont +
-                    " cannot be loaded: Tools/setup.sh installs it");
-    const Player player(new_fluid_player(synth.get()));
-    if (!player || fluid_player_add_mem(player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
-        fluid_player_play(player.get()) != FLUID_OK)
-        feed.Refuse("fluidsynth does not read it as a MIDI file");
-    std::vector<float> block(BlockFrames * 2);
-    // The player reads the file as the first block renders.
-    do
-    {
-        CheckLength(static_cast<double>(feed.GetFrames()) / format.rate, use, feed);
-        if (fluid_synth_write_float(synth.get(), BlockFrames, block.data(), 0, 2, block.data(), 1,
-                                    2) != FLUID_OK)
-            break;
-        feed.Deliver(format, block.data(), BlockFrames);
-    } while (!Ended(player.get(), synth.get()));
-    SoundFeed::StopPoint();
-    if (fluid_player_get_total_ticks(player.get()) == 0)
-        feed.Refuse("fluidsynth does not read it as a MIDI file");
+    Fluid fluid = Start(bytes, static_cast<int>(format.rate), true, feed);
+    Render(fluid, static_cast<int>(format.rate), use, feed,
+           [&](const float* block) { feed.Deliver(format, block, BlockFrames); });
     return true;
 }

@@ -220,10 +220,10 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
 }
 
 // A sound that plays longer than its use allows is refused as soon as its
-// length is known: from the header of a WAV or AIFF file and from
-// libopenmpt's count of a module, before a frame is decoded; a MIDI file,
-// whose last event may come hours after the others, at the bound as it
-// renders.
+// length is known, before a frame is decoded: from the header of a WAV or
+// AIFF file, from libopenmpt's count of a module, and from a silent run of
+// fluidsynth's player over a MIDI file, whose last event may come hours after
+// the others.
 TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKnown)
 {
     const std::string sample =
@@ -234,12 +234,11 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
         const char* file;
         SoundUse use;
         const std::string& problem;
-        bool decodes; // frames up to the bound
     } cases[] = {
-        {"long.wav", SoundUse::Sample, sample, false},
-        {"long.aiff", SoundUse::Music, music, false},
-        {"long.mod", SoundUse::Music, music, false},
-        {"long.mid", SoundUse::Music, music, true},
+        {"long.wav", SoundUse::Sample, sample},
+        {"long.aiff", SoundUse::Music, music},
+        {"long.mod", SoundUse::Music, music},
+        {"long.mid", SoundUse::Music, music},
     };
     RunTool("sox -R -q -n -r 8000 -c 1 -b 8 long.wav synth 301 sine 440");
     RunTool("sox -R -q -n -r 1000 -c 1 -b 8 long.aiff synth 1801 sine 440");
@@ -251,12 +250,7 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
         bool read = false;
         EXPECT_EQ(std::string("Can't play '") + c.file + "': " + c.problem,
                   Decode(c.file, c.use, decoded, read));
-        const double seconds =
-            static_cast<double>(decoded.counted) / std::max(1LL, decoded.format.rate);
-        if (c.decodes)
-            EXPECT_NEAR(1800, seconds, 1);
-        else
-            EXPECT_EQ(0u, decoded.counted);
+        EXPECT_EQ(0u, decoded.counted);
     }
 }
 
