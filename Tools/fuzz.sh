@@ -7,6 +7,9 @@
 # build/fuzz/crashes/<Target>/, the inputs that reached new code in
 # build/fuzz/corpus/<Target>/ and what libFuzzer printed in
 # build/fuzz/logs/<Target>.log. ZEV_FUZZ_BUILD names another build folder.
+# Picture, Sample and Music count their runs by the kind of input, printed at
+# the end of each process (with -x, in its log); ZEV_FUZZ_KIND=GIF (or MIDI,
+# FLAC, ...: the start of a kind's name) runs only inputs of that kind.
 #
 #   Tools/fuzz.sh [-t SECONDS] [-T SECONDS] [-j WORKERS] [-x] [TARGET...] [-- LIBFUZZER-OPTION...]
 #   Tools/fuzz.sh --build

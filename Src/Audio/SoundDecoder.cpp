@@ -126,15 +126,26 @@ const KindInfo* InfoOf(Kind kind, SoundUse use)
     return nullptr;
 }
 
-} // namespace
-
-bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
+const KindInfo* FindKind(SDL_RWops* stream, SoundUse use)
 {
     const long long start = SDL_RWtell(stream);
     const Kind kind = KindOf(stream, start);
     SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
-    const KindInfo* const info = InfoOf(kind, use);
+    return InfoOf(kind, use);
+}
+
+} // namespace
+
+bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
+{
+    const KindInfo* const info = FindKind(stream, use);
     return info && info->decode(stream, use, feed);
+}
+
+const char* SoundKindName(SDL_RWops* stream, SoundUse use)
+{
+    const KindInfo* const info = FindKind(stream, use);
+    return info ? info->names : nullptr;
 }
 
 std::string UnknownFormat(SoundUse use, const std::string& path)

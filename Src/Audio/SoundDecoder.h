@@ -29,6 +29,11 @@ const long long MaxWholeSoundBytes = 64LL << 20;
 // known kind that the game cannot play, and the errors of its sink.
 bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed);
 
+// The kind of sound the stream holds, from where it stands, as the messages
+// list it ("MP3", "FLAC", ...); null when the use takes no kind of it. The
+// stream is left where it stood.
+const char* SoundKindName(SDL_RWops* stream, SoundUse use);
+
 // The message for a file of no kind the use takes, with the kinds it takes:
 // "Unknown sample format: <path> (...)" or "Unknown audio format: <path> (...)".
 std::string UnknownFormat(SoundUse use, const std::string& path);

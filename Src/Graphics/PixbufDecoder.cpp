@@ -2,12 +2,14 @@
 
 #include "Engine/Error.h"
 #include "Engine/ResourceLoader.h"
+#include "Graphics/GifFrames.h"
 
 #include <cstring>
 #include <exception>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,9 +72,12 @@ void OpenLoaders()
 
 // Hands the loader the stream up to its end, a part at a time, with a stop
 // point between the parts; false when the loader fails or the picture is
-// refused.
-bool Feed(GdkPixbufLoader* loader, SDL_RWops* stream, const Loading& loading)
+// refused. The frames of a GIF are checked before the loader sees them.
+bool Feed(GdkPixbufLoader* loader, const char* type, SDL_RWops* stream, const Loading& loading)
 {
+    std::optional<GifFrames> frames;
+    if (std::strcmp(type, "gif") == 0)
+        frames.emplace(loading.check);
     std::vector<guchar> part(PartBytes);
     for (;;)
     {
@@ -80,6 +85,8 @@ bool Feed(GdkPixbufLoader* loader, SDL_RWops* stream, const Loading& loading)
         const int count = SDL_RWread(stream, part.data(), 1, PartBytes);
         if (count <= 0)
             return true;
+        if (frames)
+            frames->Walk(part.data(), static_cast<std::size_t>(count));
         if (!gdk_pixbuf_loader_write(loader, part.data(), static_cast<gsize>(count), nullptr) ||
             loading.refusal)
             return false;
@@ -133,7 +140,7 @@ SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const Size
     bool fed = false;
     try
     {
-        fed = Feed(loader.get(), stream, loading);
+        fed = Feed(loader.get(), type, stream, loading);
     }
     catch (...)
     {

@@ -193,6 +193,59 @@ TEST(PixbufDecoderTest, XpmAndGifFilesAreBounded)
     }
 }
 
+// A GIF's decoder allocates every frame at the frame's size, which may be far
+// larger than the screen it announces; each frame is held to the bounds, as
+// the decoder steps through the blocks (passing over stray bytes), and bytes
+// inside a block are never taken for a frame.
+TEST(PixbufDecoderTest, EveryFrameOfAGifIsBounded)
+{
+    const TempDirectory directory;
+    const std::string screen = std::string("GIF89a") + Little16(13) + Little16(39);
+    const auto frame = [](int width, int height)
+    { return "," + Little16(0) + Little16(0) + Little16(width) + Little16(height) + '\0'; };
+    // One pixel of colour 0: codes of three bits, clear, 0, end.
+    const std::string pixel = std::string("\x02\x02\x44\x01\x00", 5);
+    const std::string noTable = std::string(2, '\0');
+    const std::string table = std::string("\x81\0\0", 3) + std::string(12, '\x7F');
+    const std::string comment = std::string("!\xFE\x0A", 3) + frame(16384, 16) + '\0';
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        const char* error; // the start of the error; null for a picture that shows
+    } cases[] = {
+        {"found.gif",
+         std::string("GIF87a\x0d\x00\x27\x00\xf2\x00\x00\x00\x00\x00\x00\x00\x00\x4b\x00\x2a\xaa"
+                     "\x00\x55\x55\x00\xaa\x2a\x00\xd4\x00\x36\x00\x00\x00\x00\x2c\xeb\xad\x89"
+                     "\xff\xe0\x38\x37\x61\x0d\x00\x27\x00\xf2\x00\x00\x00\x00\x00\x00\x00\x00"
+                     "\x4b\x00\x2a\xaa\x00\x55\x55\x00\xaa\x2a\x57\x8c\x64\x49\x1a\x68\xaa\xa6"
+                     "\x09\x00\x3b",
+                     80),
+         "The image 'found.gif' is too large: 14560x24887"},
+        {"stray.gif", screen + table + comment + "x" + frame(16384, 16) + pixel + ";",
+         "The image 'stray.gif' is too large: 16384x16"},
+        {"second.gif", screen + noTable + frame(1, 1) + pixel + frame(9000, 1) + pixel + ";",
+         "The image 'second.gif' is too large: 9000x1"},
+        {"inside.gif",
+         std::string("GIF89a") + Little16(1) + Little16(1) + table + comment + frame(1, 1) +
+             pixel + ";",
+         nullptr},
+    };
+    const long long startPeak = PeakBytes();
+    for (const auto& [file, bytes, error] : cases)
+    {
+        WriteBytes(file, bytes);
+        SurfacePtr surface;
+        const std::string message =
+            ErrorOf([&, file = file] { surface = Texture::LoadSurface(file, true); });
+        if (error)
+            EXPECT_EQ(0u, message.rfind(error, 0)) << file << ": " << message;
+        else
+            EXPECT_NE(nullptr, surface) << file << ": " << message;
+    }
+    EXPECT_LT(PeakBytes() - startPeak, 64ll << 20);
+}
+
 // Every format the game reads, in every variant ImageMagick writes: the game
 // shows the pixels ImageMagick decodes.
 TEST(PixbufDecoderTest, EveryVariantShowsThePixelsImageMagickDecodes)

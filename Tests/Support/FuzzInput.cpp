@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +46,14 @@ void MakePathsAbsolute(int argc, char** argv)
         arguments.push_back(argument);
         argv[i] = arguments.back().data();
     }
+}
+
+std::map<std::string, long long> runsByKind;
+
+void PrintRunsByKind()
+{
+    for (const auto& [kind, runs] : runsByKind)
+        std::fprintf(stderr, "runs of %s: %lld\n", kind.c_str(), runs);
 }
 
 } // namespace
@@ -115,4 +124,18 @@ std::string FuzzOutputOf(const std::function<void()>& action)
         output += static_cast<char>(c);
     std::fclose(capture);
     return output;
+}
+
+bool CountRun(const char* kind)
+{
+    static const char* const chosen = std::getenv("ZEV_FUZZ_KIND");
+    if (chosen && (!kind || std::string(kind).rfind(chosen, 0) != 0))
+        return false;
+    static const bool registered = std::atexit(PrintRunsByKind) == 0;
+    static_cast<void>(registered);
+    const long long runs = ++runsByKind[kind ? kind : "none"];
+    static const char* const enough = chosen ? std::getenv("ZEV_FUZZ_KIND_RUNS") : nullptr;
+    if (enough && runs > std::atoll(enough))
+        std::exit(0);
+    return true;
 }

@@ -28,3 +28,11 @@ void WriteInput(const std::string& name, const std::uint8_t* data, std::size_t s
 // What the action prints on standard output, which libFuzzer's -close_fd_mask
 // may have closed.
 std::string FuzzOutputOf(const std::function<void()>& action);
+
+// Counts a run of an input of the kind named (null: of no kind), for the
+// counts by kind printed on standard error at exit. When ZEV_FUZZ_KIND is
+// set, only inputs of a kind whose name begins with it are run, so that one
+// run of the fuzzer searches one decoder: false for the others, which the
+// target leaves out of the corpus (it returns -1) and which are not counted;
+// with ZEV_FUZZ_KIND_RUNS=N too, the process ends once N of them have run.
+bool CountRun(const char* kind);

@@ -20,7 +20,7 @@ void StartSoundFuzzTarget(int argc, char** argv)
     RegisterAudioKinds();
     static Audio audio;
     int frequency = 22050;
-    int chunkSize = 512;
+    int chunkSize = 4096;
     int outputChannels = 2;
     int mixChannels = 8;
     audio.Init(frequency, chunkSize, outputChannels, mixChannels, false);

@@ -5,7 +5,9 @@
 // as it can.
 
 // Starts the fuzz target (StartFuzzTarget) with the sound kinds registered and
-// opens the mixer at 22050 Hz, stereo, with short chunks. Main thread, once.
+// opens the mixer at 22050 Hz, stereo, with chunks of 4096 frames (with short
+// ones, the mixer's thread spent most of a run passing between chunks). Main
+// thread, once.
 void StartSoundFuzzTarget(int argc, char** argv);
 
 class Resource;

@@ -4,6 +4,8 @@
 // restarts it from its loop position. A few bytes of MIDI or of a module play
 // for up to 30 minutes, which the mixer takes a minute to play through: a
 // piece longer than two minutes plays once, from two seconds before its end.
+// The runs are counted by kind (CountRun; ZEV_FUZZ_KIND=MIDI runs MIDI files
+// alone).
 
 #include "Audio/Music.h"
 #include "Audio/SoundDecoder.h"
@@ -56,6 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SDL_RWops* const bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const bool run = CountRun(SoundKindName(bytes, SoundUse::Music));
+    SDL_RWclose(bytes);
+    if (!run)
+        return -1;
     WriteInput("Data/music", data, size);
     Music music("Data/music");
     if (!Loads(music))

@@ -3,20 +3,23 @@
 // TIFF and WebP, gdk-pixbuf for GIF, BMP, ICO, CUR, PNM, TGA and XPM), as a
 // file of no known extension and, when no format took it, as a ".tga". A
 // refusal is an Error; a surface of a size other than the one checked, or a
-// JPEG read as ink whose decoded pixels are no ink, is a finding. At exit the
-// runs are counted by format, on standard error. Picture.options lets an
-// allocation reach 4 GB: gdk-pixbuf's BMP decoder grows its buffer to the
-// header size the file gives, up to 4 GB, and fills only what the file
-// holds.
+// JPEG read as ink whose decoded pixels are no ink, is a finding. The runs
+// are counted by format (CountRun; ZEV_FUZZ_KIND=GIF runs GIFs alone).
+//
+// gdk-pixbuf's BMP and ICO loaders grow their buffer to a size the file's
+// header gives, up to 4 GB, before they find that the file holds far less and
+// fail. The game reserves that memory and never touches it; here ASan, which
+// poisons every byte of it at every free, made such runs twenty times slower,
+// so it refuses any allocation over 256 MB instead: the loader fails at once,
+// as it does later in the game. No picture decoded here needs as much.
 #include "Engine/Error.h"
 #include "Graphics/PictureHeader.h"
 #include "Graphics/Texture.h"
 #include "Support/FuzzInput.h"
 
+#include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <tiffio.h>
 
@@ -27,14 +30,6 @@ namespace
 // would slow the search down a hundredfold; larger ones are only checked
 // against the bounds, which do not depend on how a size was read.
 constexpr long long DecodedPixels = 1 << 22;
-
-std::map<std::string, long long> runsByFormat;
-
-void CountRuns()
-{
-    for (const auto& [format, runs] : runsByFormat)
-        std::fprintf(stderr, "runs of %s: %lld\n", format.c_str(), runs);
-}
 
 const char* FormatOf(SDL_RWops* stream, const std::string& name)
 {
@@ -61,12 +56,19 @@ void Decode(SDL_RWops* stream, const std::string& name)
 
 } // namespace
 
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1:max_allocation_size_mb=256";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzTarget(*argc, *argv, "");
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
-    std::atexit(CountRuns);
+    // GLib ends the process with SIGTRAP when an allocation that may not fail
+    // does; libFuzzer keeps the input of an abort.
+    std::signal(SIGTRAP, [](int) { std::abort(); });
     return 0;
 }
 
@@ -77,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = format ? "input." : "input.tga";
     if (!format)
         format = FormatOf(stream, name);
-    ++runsByFormat[format ? format : "none"];
-    Decode(stream, name);
+    const bool run = CountRun(format);
+    if (run)
+        Decode(stream, name);
     SDL_RWclose(stream);
-    return 0;
+    return run ? 0 : -1;
 }

@@ -1,12 +1,14 @@
 // A sound sample as the game loads it (decoded by the game's decoders of
 // every kind a sample may be, checked and converted), then played by the
-// mixer twice to its end.
+// mixer twice to its end. The runs are counted by kind (CountRun;
+// ZEV_FUZZ_KIND=FLAC runs FLAC files alone).
 //
 // Sample.options and Music.options let libFuzzer allow an allocation of up
 // to 4 GB that a decoder makes without touching it, as SDL's WAV reader did
 // for the size a chunk claimed.
 
 #include "Audio/Sample.h"
+#include "Audio/SoundDecoder.h"
 #include "Support/FuzzInput.h"
 #include "Support/FuzzSounds.h"
 
