@@ -6,10 +6,16 @@
 
 PcmBuffer::PcmBuffer(const SoundFormat& format, const std::string& path)
     : channels(format.channels), rate(static_cast<std::size_t>(format.rate)),
-      maxFrames(std::min(MaxBytes / (sizeof(std::int16_t) * format.channels),
-                         static_cast<std::size_t>(MaxSeconds * format.rate))),
-      path(path)
+      maxFrames(MaxFrames(format)), path(path)
 {
+}
+
+std::size_t PcmBuffer::MaxFrames(const SoundFormat& format)
+{
+    if (format.channels <= 0 || format.rate <= 0)
+        return 0;
+    return std::min(MaxBytes / (sizeof(std::int16_t) * format.channels),
+                    static_cast<std::size_t>(MaxSeconds * format.rate));
 }
 
 void PcmBuffer::Write(const std::int16_t* more, std::size_t frames)

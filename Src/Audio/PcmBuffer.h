@@ -17,6 +17,9 @@ public:
 
     PcmBuffer(const SoundFormat& format, const std::string& path);
 
+    // The most frames held of a sample in the format.
+    static std::size_t MaxFrames(const SoundFormat& format);
+
     void Write(const std::int16_t* samples, std::size_t frames) override;
     void Expect(double frames) override;
 

@@ -169,10 +169,9 @@ double LongestSeconds(SoundUse use)
     if (use == SoundUse::Music)
         return FlacWriter::MaxSeconds;
     const SoundFormat mixer = Audio::GetMixerFormat();
-    const double bytesPerSecond =
-        static_cast<double>(mixer.rate) * mixer.channels * sizeof(std::int16_t);
-    return std::min<double>(PcmBuffer::MaxSeconds,
-                            bytesPerSecond > 0 ? PcmBuffer::MaxBytes / bytesPerSecond : 0);
+    return mixer.rate > 0 ? static_cast<double>(PcmBuffer::MaxFrames(mixer)) /
+                                static_cast<double>(mixer.rate)
+                          : 0;
 }
 
 void CheckLength(double seconds, SoundUse use, const SoundFeed& feed)

@@ -203,13 +203,34 @@ std::string Upper(std::string text)
     return text;
 }
 
-const Format* FindFormat(SDL_RWops* stream, const std::string& extension)
+// SDL_image's tests of ICO and CUR compare the first 6 bytes without checking
+// that they were read; a shorter file is tested as a copy padded with zeros,
+// so that what they compare past its end is not whatever the stack held.
+constexpr int IconHeaderBytes = 6;
+
+const Format* TestFormats(SDL_RWops* stream)
 {
     for (const Format& format : Formats)
     {
         if (format.test && format.test(stream))
             return &format;
     }
+    return nullptr;
+}
+
+const Format* FindFormat(SDL_RWops* stream, const std::string& extension)
+{
+    unsigned char head[IconHeaderBytes] = {};
+    const int start = SDL_RWtell(stream);
+    const int read = SDL_RWread(stream, head, 1, IconHeaderBytes);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    SDL_RWops* const padded =
+        read < IconHeaderBytes ? SDL_RWFromConstMem(head, IconHeaderBytes) : nullptr;
+    const Format* const tested = TestFormats(padded ? padded : stream);
+    if (padded)
+        SDL_RWclose(padded);
+    if (tested)
+        return tested;
     for (const Format& format : Formats)
     {
         if (!format.test && Upper(extension) == format.name)

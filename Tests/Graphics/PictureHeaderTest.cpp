@@ -78,3 +78,34 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         {"tga", 7},        {"xpm", 3}, {"none", 6}};
     EXPECT_EQ(expected, decoders);
 }
+
+namespace
+{
+
+// Leaves the stack below the caller filled with 0xFF bytes.
+__attribute__((noinline)) void FillStack()
+{
+    volatile unsigned char bytes[4096];
+    for (volatile unsigned char& byte : bytes)
+        byte = 0xFF;
+}
+
+__attribute__((noinline)) const char* FormatAfterFillingTheStack(const std::string& bytes)
+{
+    SDL_RWops* const stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    FillStack();
+    const char* const format = PictureHeader::Read(stream, "").format;
+    SDL_RWclose(stream);
+    return format;
+}
+
+} // namespace
+
+// The start of a cursor's header, cut short: what SDL_image's test compares
+// past the end of the file is not what the stack held before, so the file is
+// of no format, whatever ran before.
+TEST(PictureHeaderTest, AFileShorterThanAnIconHeaderIsNoIcon)
+{
+    for (const std::string& bytes : {std::string("\0\0\2\0", 4), std::string("\0\0\1", 3)})
+        EXPECT_EQ(nullptr, FormatAfterFillingTheStack(bytes)) << bytes.size() << " bytes";
+}
