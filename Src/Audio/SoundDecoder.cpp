@@ -169,9 +169,9 @@ double LongestSeconds(SoundUse use)
     if (use == SoundUse::Music)
         return FlacWriter::MaxSeconds;
     const SoundFormat mixer = Audio::GetMixerFormat();
-    return mixer.rate > 0 ? static_cast<double>(PcmBuffer::MaxFrames(mixer)) /
-                                static_cast<double>(mixer.rate)
-                          : 0;
+    return mixer.rate > 0
+               ? static_cast<double>(PcmBuffer::MaxFrames(mixer)) / static_cast<double>(mixer.rate)
+               : 0;
 }
 
 void CheckLength(double seconds, SoundUse use, const SoundFeed& feed)

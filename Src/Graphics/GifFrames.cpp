@@ -75,7 +75,10 @@ void GifFrames::Gathered()
     }
     else if (step == Step::Frame && fields.size() == FrameBytes)
     {
-        check({Little16(&fields[4]), Little16(&fields[6])});
+        // A frame of no pixels takes no memory, and the loader passes over it.
+        const PictureHeader::Size size{Little16(&fields[4]), Little16(&fields[6])};
+        if (size.width > 0 && size.height > 0)
+            check(size);
         SkipColourTable(fields[8], Step::CodeSize);
         fields.clear();
     }

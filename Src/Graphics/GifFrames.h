@@ -29,14 +29,14 @@ public:
 private:
     enum class Step
     {
-        Screen,     // signature and screen descriptor: 13 bytes
-        Block,      // a block's introducer
-        Label,      // an extension's label
-        SubBlock,   // the length of a sub-block; 0 ends the chain
-        Frame,      // an image descriptor: 9 bytes after its introducer
-        CodeSize,   // the LZW code size before the frame's sub-blocks
-        Skip,       // bytes passed over, then the step after
-        Trailer     // the end: nothing more is read
+        Screen,   // signature and screen descriptor: 13 bytes
+        Block,    // a block's introducer
+        Label,    // an extension's label
+        SubBlock, // the length of a sub-block; 0 ends the chain
+        Frame,    // an image descriptor: 9 bytes after its introducer
+        CodeSize, // the LZW code size before the frame's sub-blocks
+        Skip,     // bytes passed over, then the step after
+        Trailer   // the end: nothing more is read
     };
 
     void Take(unsigned char byte);

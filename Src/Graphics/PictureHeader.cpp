@@ -241,6 +241,62 @@ const Format* FindFormat(SDL_RWops* stream, const std::string& extension)
 
 } // namespace
 
+namespace
+{
+
+// SDL_image's PNG decoder hands libpng the bytes it asked for whether or not
+// the file held them, so a file cut short had libpng decode memory that
+// nothing wrote, and could show it as pixels. Through this stream a read past
+// the end fills what is missing with zeros (and still counts only what the
+// file held), which libpng refuses like any damaged data.
+SDL_RWops* SourceOf(SDL_RWops* zeroFilled)
+{
+    return static_cast<SDL_RWops*>(zeroFilled->hidden.unknown.data1);
+}
+
+int ReadZeroFilled(SDL_RWops* zeroFilled, void* bytes, int size, int count)
+{
+    if (size <= 0 || count <= 0 || count > INT32_MAX / size)
+        return 0;
+    const int wanted = size * count;
+    const int read = std::max(SDL_RWread(SourceOf(zeroFilled), bytes, 1, wanted), 0);
+    std::memset(static_cast<char*>(bytes) + read, 0, static_cast<std::size_t>(wanted - read));
+    return read / size;
+}
+
+int SeekZeroFilled(SDL_RWops* zeroFilled, int offset, int whence)
+{
+    return SDL_RWseek(SourceOf(zeroFilled), offset, whence);
+}
+
+int WriteNothing(SDL_RWops*, const void*, int, int)
+{
+    return -1;
+}
+
+int CloseZeroFilled(SDL_RWops* zeroFilled)
+{
+    SDL_FreeRW(zeroFilled);
+    return 0;
+}
+
+} // namespace
+
+SDL_Surface* PictureHeader::Decode(SDL_RWops* stream) const
+{
+    SDL_RWops* const zeroFilled = SDL_AllocRW();
+    if (!zeroFilled)
+        return nullptr;
+    zeroFilled->hidden.unknown.data1 = stream;
+    zeroFilled->read = ReadZeroFilled;
+    zeroFilled->seek = SeekZeroFilled;
+    zeroFilled->write = WriteNothing;
+    zeroFilled->close = CloseZeroFilled;
+    SDL_Surface* const surface = decode(zeroFilled);
+    SDL_RWclose(zeroFilled);
+    return surface;
+}
+
 std::vector<const char*> PictureHeader::PixbufTypes()
 {
     std::vector<const char*> types;

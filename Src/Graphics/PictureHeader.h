@@ -42,7 +42,8 @@ struct PictureHeader
     const char* format = nullptr;
     // Decodes the picture with SDL_image's decoder of the format from where
     // the stream stands; the stream stays open. Null when the decoder fails.
-    SDL_Surface* Decode(SDL_RWops* stream) const { return decode(stream); }
+    // The decoder reads nothing past the file's end but zeros.
+    SDL_Surface* Decode(SDL_RWops* stream) const;
 
     // SDL_image's decoder of the format, for PNG, JPEG, TIFF and WebP.
     Decoder decode = nullptr;

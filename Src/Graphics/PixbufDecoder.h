@@ -18,10 +18,10 @@ public:
     // Decodes the picture from where the stream stands with gdk-pixbuf's
     // loader of the type ("gif", "bmp", ...). The check runs on the size the
     // loader announces, which it does before it allocates the pixels (the XPM
-    // loader after), and on each frame of a GIF; what the check throws comes out of Decode, and size is
-    // the size checked. Null when the loader fails or makes no picture. The
-    // surface has its rows top first, RGB bytes, or RGBA with SDL_SRCALPHA
-    // where the picture has alpha.
+    // loader after), and on each frame of a GIF; what the check throws comes
+    // out of Decode, and size is the size checked. Null when the loader fails
+    // or makes no picture. The surface has its rows top first, RGB bytes, or
+    // RGBA with SDL_SRCALPHA where the picture has alpha.
     static SurfacePtr Decode(SDL_RWops* stream, const char* type, const SizeCheck& check,
                              PictureHeader::Size& size);
 };

@@ -58,13 +58,8 @@ TEST(PictureE2eTest, PicturesThatBrokeSdlImageAsTheBackgroundAreRefusedAndTheGam
         const std::string file = "Data/Textures/" + picture.file;
         WriteBytes(file, picture.bytes);
         ReplaceInFile("Data/Menu/Menu.xml", "Nebula.png", picture.file);
-        const bool refusedByFormat = picture.file.find(".lbm") != std::string::npos ||
-                                     picture.file.find(".pcx") != std::string::npos;
-        const std::string message = refusedByFormat
-                                        ? "images, such as '" + file + "': no decoder of them"
-                                        : "Unknown texture format: " + file;
         const auto zev = StartZev(run.Path(), ZevEnvironment(display));
-        ASSERT_TRUE(zev->WaitForOutput(message, ZevTimeout)) << zev->Output() << zev->Errors();
+        ASSERT_TRUE(zev->WaitForOutput(picture.RefusalAt(file), ZevTimeout)) << zev->Output() << zev->Errors();
         ExpectCleanEndOnSigterm(*zev);
         EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
     }

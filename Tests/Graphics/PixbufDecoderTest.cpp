@@ -136,19 +136,12 @@ std::string Tga(int width, int height, bool runLengths, int bits, bool topFirst)
 TEST(PixbufDecoderTest, PicturesThatBrokeSdlImageAreRefusedByNameOrFailCleanly)
 {
     const TempDirectory directory;
-    const std::string convert = "; convert the picture to PNG";
     const long long startPeak = PeakBytes();
     for (const BrokenPicture& picture : PicturesThatBrokeSdlImage())
     {
         WriteBytes(picture.file, picture.bytes);
-        const std::string format = picture.file.substr(picture.file.rfind('.') + 1);
-        const std::string expected =
-            format == "lbm" || format == "pcx"
-                ? "The game reads no " + std::string(format == "lbm" ? "LBM" : "PCX") +
-                      " images, such as '" + picture.file +
-                      "': no decoder of them is maintained and fuzzed" + convert
-                : "Unknown texture format: " + picture.file;
-        EXPECT_EQ(expected, ErrorOf([&] { Texture::LoadSurface(picture.file, true); }));
+        EXPECT_EQ(picture.RefusalAt(picture.file),
+                  ErrorOf([&] { Texture::LoadSurface(picture.file, true); }));
     }
     EXPECT_LT(PeakBytes() - startPeak, 64ll << 20);
 }

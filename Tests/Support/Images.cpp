@@ -266,17 +266,48 @@ void WriteJpegClaiming(const std::string& name, int width, int height, const std
     WriteBytes(name, jpeg.substr(0, scan + 20));
 }
 
+// A GIF on which SDL_image's decoder never returned, found by fuzzing the
+// game's earlier reader: frames of no colours, then a run of one byte.
+std::string FoundSpinningGif()
+{
+    const std::string start("\x47\x49\x46\x38\x37\x61\x0d\x6a\x00\x00\x07\x00\x00\xfd\x2c\x00\x10"
+                            "\x00\x00\xf2\x00\xaa\x00\x00\xff\x00\x10\x00\x2c\x00\x00\x00\x00\x00"
+                            "\x00\x0d\x00\x2c\x00\x00\x07\x21\x21\x00\x00\xff\x00\x10\x00\x2c\x00"
+                            "\x00\x00\x00\x00\x00\x0d\x00\x00\x00\x00\x00\x00\xa1\x00\x10\x00\x2c"
+                            "\x00\x00\x00\x00\x0d\x00\x2c\x00\x00\x07\x00\x00\xfd\x2c\x00\x10\x00"
+                            "\x00\xf2\x00\xaa\x00\x00\xb9\x00\x10\x00\x2c\x00\x00\x00\x00\x00\x00"
+                            "\x0d\x00",
+                            104);
+    const std::string end("\x2c\x00\x00\x07\x00\x00\xfd\x2c\x00\x10\x00\x04\xf2\x00\xaa\x00\x00"
+                          "\x47\x07\x00",
+                          20);
+    return start + std::string(110, '\xb6') + end;
+}
+
 std::vector<BrokenPicture> PicturesThatBrokeSdlImage()
 {
     std::vector<BrokenPicture> pictures = {{"planes.lbm", DeepIlbm()},
                                            {"spin.gif", SpinningGif(166)},
                                            {"spin-longer.gif", SpinningGif(248)},
+                                           {"spin-found.gif", FoundSpinningGif()},
                                            {"narrow.pcx", NarrowPcx()},
                                            {"deep.bmp", DeepBmp()}};
     for (const int side : {1, 4, 16, 64, 256})
         pictures.push_back({"code12-" + std::to_string(side) + ".gif",
                             GifOfCodeSize(side, side, 12, ";")});
     return pictures;
+}
+
+std::string BrokenPicture::RefusalAt(const std::string& path) const
+{
+    const std::string format = file.substr(file.rfind('.') + 1);
+    if (format == "lbm" || format == "pcx")
+        return "The game reads no " + std::string(format == "lbm" ? "LBM" : "PCX") +
+               " images, such as '" + path +
+               "': no decoder of them is maintained and fuzzed; convert the picture to PNG";
+    if (file == "spin-found.gif")
+        return "The image '" + path + "' has no pixels: 27149x0";
+    return "Unknown texture format: " + path;
 }
 
 void Convert(const std::string& arguments)

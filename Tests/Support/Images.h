@@ -36,15 +36,20 @@ void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& f
 void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options);
 
 // The pictures that made SDL_image's decoders of its own crash (24 bit
-// planes of an ILBM with a colour map, an LZW code size of 12), spin (an LZW
-// code size of 122 before a frame whose colour map the end of the file
-// cuts), read past their buffer (a 24-bit PCX of fewer bytes a line than
+// planes of an ILBM with a colour map, an LZW code size of 12), spin (a GIF
+// the fuzzer found behind the earlier reader, and two written from the
+// description of another: an LZW code size of 122 before a frame whose
+// colour map the end of the file cuts), read past their buffer (a 24-bit PCX of fewer bytes a line than
 // pixels) or ask for twice what the bound allows (a BMP of 64 bits a pixel),
 // as a hostile data author writes them: file name and bytes.
 struct BrokenPicture
 {
     std::string file;
     std::string bytes;
+    // What the game says of the picture at the path: an ILBM or a PCX is
+    // refused by its format, the GIF the fuzzer found by its empty screen,
+    // and the others fail in gdk-pixbuf's decoder.
+    std::string RefusalAt(const std::string& path) const;
 };
 std::vector<BrokenPicture> PicturesThatBrokeSdlImage();
 // Writes the bytes, making the file's folders.
