@@ -133,9 +133,14 @@ bool CountRun(const char* kind)
         return false;
     static const bool registered = std::atexit(PrintRunsByKind) == 0;
     static_cast<void>(registered);
-    const long long runs = ++runsByKind[kind ? kind : "none"];
+    long long& runs = runsByKind[kind ? kind : "none"];
     static const char* const enough = chosen ? std::getenv("ZEV_FUZZ_KIND_RUNS") : nullptr;
-    if (enough && runs > std::atoll(enough))
-        std::exit(0);
+    if (enough && runs >= std::atoll(enough))
+    {
+        // Not exit(), which libFuzzer takes for a fault of the target.
+        PrintRunsByKind();
+        std::_Exit(0);
+    }
+    ++runs;
     return true;
 }
