@@ -80,6 +80,7 @@ void GifFrames::Gathered()
         if (size.width > 0 && size.height > 0)
             check(size);
         SkipColourTable(fields[8], Step::CodeSize);
+        framed = true;
         fields.clear();
     }
 }

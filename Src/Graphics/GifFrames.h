@@ -25,6 +25,11 @@ public:
     // Steps through the bytes that follow those stepped through before; throws
     // what the check throws for a frame among them.
     void Walk(const unsigned char* bytes, std::size_t count);
+    // Whether the bytes so far end between blocks, after a whole frame, with
+    // no trailer: a GIF that lacks only its last byte, as some encoders
+    // write it, which the loader refuses ("Not all frames of the GIF image
+    // were loaded") and SDL_image showed.
+    bool LacksOnlyItsTrailer() const { return step == Step::Block && framed; }
 
 private:
     enum class Step
@@ -47,5 +52,6 @@ private:
     Step step = Step::Screen;
     Step afterSkip = Step::Block;
     std::size_t skip = 0;
+    bool framed = false;
     std::vector<unsigned char> fields;
 };

@@ -70,9 +70,12 @@ void OpenLoaders()
     }
 }
 
+const guchar GifTrailer = ';';
+
 // Hands the loader the stream up to its end, a part at a time, with a stop
 // point between the parts; false when the loader fails or the picture is
-// refused. The frames of a GIF are checked before the loader sees them.
+// refused. The frames of a GIF are checked before the loader sees them, and a
+// GIF that lacks only its trailer is given it.
 bool Feed(GdkPixbufLoader* loader, const char* type, SDL_RWops* stream, const Loading& loading)
 {
     std::optional<GifFrames> frames;
@@ -84,7 +87,8 @@ bool Feed(GdkPixbufLoader* loader, const char* type, SDL_RWops* stream, const Lo
         ResourceLoader::StopPoint();
         const int count = SDL_RWread(stream, part.data(), 1, PartBytes);
         if (count <= 0)
-            return true;
+            return !frames || !frames->LacksOnlyItsTrailer() ||
+                   gdk_pixbuf_loader_write(loader, &GifTrailer, 1, nullptr);
         if (frames)
             frames->Walk(part.data(), static_cast<std::size_t>(count));
         if (!gdk_pixbuf_loader_write(loader, part.data(), static_cast<gsize>(count), nullptr) ||

@@ -239,6 +239,25 @@ TEST(PixbufDecoderTest, EveryFrameOfAGifIsBounded)
     EXPECT_LT(PeakBytes() - startPeak, 64ll << 20);
 }
 
+// Some encoders end a GIF without its trailer byte; SDL_image showed such a
+// file, and so does the game. A GIF cut inside a frame is still refused.
+TEST(PixbufDecoderTest, AGifThatLacksOnlyItsTrailerShows)
+{
+    const TempDirectory directory;
+    Convert("-size 13x7 gradient:red-blue whole.gif");
+    Convert("-size 13x7 gradient:red-blue -size 13x7 gradient:green-white -adjoin frames.gif");
+    const std::string whole = ReadTextFile("whole.gif");
+    const std::string frames = ReadTextFile("frames.gif");
+    ASSERT_EQ(';', whole.back());
+    WriteBytes("cut.gif", whole.substr(0, whole.size() - 1));
+    WriteBytes("cut-frames.gif", frames.substr(0, frames.size() - 1));
+    WriteBytes("cut-inside.gif", whole.substr(0, whole.size() - 4));
+    ExpectPixels("cut.gif", 13, 7, ImageMagickPixels("whole.gif"));
+    ExpectPixels("cut-frames.gif", 13, 7, ImageMagickPixels("frames.gif"));
+    EXPECT_EQ("Unknown texture format: cut-inside.gif",
+              ErrorOf([] { Texture::LoadSurface("cut-inside.gif", true); }));
+}
+
 // Every format the game reads, in every variant ImageMagick writes: the game
 // shows the pixels ImageMagick decodes.
 TEST(PixbufDecoderTest, EveryVariantShowsThePixelsImageMagickDecodes)
