@@ -201,6 +201,11 @@ TEST(PixbufDecoderTest, EveryFrameOfAGifIsBounded)
     const std::string noTable = std::string(2, '\0');
     const std::string table = std::string("\x81\0\0", 3) + std::string(12, '\x7F');
     const std::string comment = std::string("!\xFE\x0A", 3) + frame(16384, 16) + '\0';
+    // A graphic control block and a looping block, each longer than its
+    // fields, with the bytes of a frame inside.
+    const std::string control = std::string("!\xF9\x0E\0\0\0\0", 7) + frame(16384, 16384) + '\0';
+    const std::string looping =
+        std::string("!\xFF\x0BNETSCAPE2.0\x0D\x01\0\0", 18) + frame(16384, 16384) + '\0';
     const struct
     {
         const char* file;
@@ -220,8 +225,16 @@ TEST(PixbufDecoderTest, EveryFrameOfAGifIsBounded)
         {"second.gif", screen + noTable + frame(1, 1) + pixel + frame(9000, 1) + pixel + ";",
          "The image 'second.gif' is too large: 9000x1"},
         {"inside.gif",
-         std::string("GIF89a") + Little16(1) + Little16(1) + table + comment + frame(1, 1) +
-             pixel + ";",
+         std::string("GIF89a") + Little16(1) + Little16(1) + table + comment + frame(1, 1) + pixel +
+             ";",
+         nullptr},
+        {"control.gif",
+         std::string("GIF89a") + Little16(1) + Little16(1) + table + control + frame(1, 1) + pixel +
+             ";",
+         nullptr},
+        {"looping.gif",
+         std::string("GIF89a") + Little16(1) + Little16(1) + table + looping + frame(1, 1) + pixel +
+             ";",
          nullptr},
     };
     const long long startPeak = PeakBytes();
