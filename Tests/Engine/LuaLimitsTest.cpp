@@ -386,7 +386,11 @@ TEST(LuaLimitsTest, ScriptsThatEscapedTheHookAreStoppedInTimeAndForGood)
             SCOPED_TRACE(std::string(stop.name) + ": " + script);
             const EscapeRun run = RunEscapeInChild(script, stop.callTime, stop.signalled);
             ASSERT_TRUE(run.ended) << "No report within " << EscapeTimeout.count() << " s";
-            EXPECT_TRUE(EndsWith(run.failure, stop.ending)) << run.failure;
+            // A script whose calls allocate may first run out of the memory
+            // scripts may hold, which ends it as surely.
+            EXPECT_TRUE(EndsWith(run.failure, stop.ending) ||
+                        EndsWith(run.failure, "not enough memory"))
+                << run.failure;
             EXPECT_EQ("nil", run.after);
             std::printf("%6lld ms  %s: %s\n", run.milliseconds, stop.name, script);
         }
