@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    SDL_RWops* const bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const bool run = CountRun(SoundKindName(bytes, SoundUse::Sample));
+    SDL_RWclose(bytes);
+    if (!run)
+        return -1;
     WriteInput("Data/sound", data, size);
     Sample sample("Data/sound");
     if (!Loads(sample))
