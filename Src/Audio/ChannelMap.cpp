@@ -129,10 +129,31 @@ ChannelMap::ChannelMap(const SoundFormat& input, int outputChannels)
     }
     for (float& gain : gains)
         gain /= loudest;
+    identity = IsIdentity();
+}
+
+bool ChannelMap::IsIdentity() const
+{
+    if (inputs != outputs)
+        return false;
+    for (int out = 0; out < outputs; ++out)
+    {
+        for (int in = 0; in < inputs; ++in)
+        {
+            if (gains[out * inputs + in] != (in == out ? 1.0f : 0.0f))
+                return false;
+        }
+    }
+    return true;
 }
 
 void ChannelMap::Apply(const float* frames, std::size_t count, float* out) const
 {
+    if (identity)
+    {
+        std::copy(frames, frames + count * inputs, out);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i)
     {
         const float* const in = frames + i * inputs;

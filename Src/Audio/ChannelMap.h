@@ -25,7 +25,11 @@ public:
     void Apply(const float* frames, std::size_t count, float* out) const;
 
 private:
+    bool IsIdentity() const;
+
     const int inputs;
     const int outputs;
     std::vector<float> gains; // for each output channel, one for each input
+    // Each channel to its own speaker: the frames pass as they are.
+    bool identity = false;
 };
