@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sanitizer/lsan_interface.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -137,8 +138,11 @@ bool CountRun(const char* kind)
     static const char* const enough = chosen ? std::getenv("ZEV_FUZZ_KIND_RUNS") : nullptr;
     if (enough && runs >= std::atoll(enough))
     {
-        // Not exit(), which libFuzzer takes for a fault of the target.
+        // Not exit(), which libFuzzer takes for a fault of the target. A
+        // campaign may leave libFuzzer's leak check after each input out
+        // (-detect_leaks=0), so the leaks are looked for here.
         PrintRunsByKind();
+        __lsan_do_leak_check();
         std::_Exit(0);
     }
     ++runs;
