@@ -2,8 +2,10 @@
 // every kind, checked, converted and encoded again), then played by the
 // mixer twice to its end, and once more from half a second in, as the game
 // restarts it from its loop position. A few bytes of MIDI or of a module play
-// for up to 30 minutes, which the mixer takes a minute to play through: a
-// piece longer than two minutes plays once, from two seconds before its end.
+// for up to 30 minutes, which the mixer takes a minute to play through, and
+// most of a module's run went to playing pieces of a minute or two (the
+// mixer only decodes the FLAC stream the game wrote): a piece longer than ten
+// seconds plays once, from two seconds before its end.
 // The runs are counted by kind (CountRun; ZEV_FUZZ_KIND=MIDI runs MIDI files
 // alone).
 
@@ -25,7 +27,7 @@ bool MusicPlays()
     return Mix_PlayingMusic() != 0;
 }
 
-const double LongSeconds = 120;
+const double LongSeconds = 10;
 
 // Counts the frames of the decoded sound.
 class FrameCounter : public SoundSink
