@@ -90,6 +90,7 @@ std::vector<unsigned char> Music::Convert()
     // The mixer cannot seek outside the piece; it loses a block instead.
     if (loopPosition < 0 || loopPosition * rate >= static_cast<double>(flac.GetFrames()))
         loopPosition = 0;
+    seconds = static_cast<double>(flac.GetFrames()) / rate;
     return flac.Finish();
 }
 

@@ -42,6 +42,8 @@ public:
     bool IsPlaying() const { return playing; }
     bool IsLoaded() const { return music != nullptr; }
     double GetLoopPosition() const { return loopPosition; }
+    // How long the piece plays, as converted; 0 until loaded.
+    double GetSeconds() const { return seconds; }
     // Null until loaded.
     Mix_Music* GetMixMusic() const { return music; }
 
@@ -67,4 +69,5 @@ private:
     // What encoded holds.
     BudgetCharge charge;
     double loopPosition = 0.0;
+    double seconds = 0.0;
 };

@@ -144,6 +144,7 @@ TEST_F(MusicTest, LoadsThroughTheStoreFromDiskAndFromTheArchive)
         ASSERT_TRUE(ProcessUntil(store, [&] { return music->IsReady(); }));
         ASSERT_TRUE(music->IsLoaded());
         EXPECT_DOUBLE_EQ(0.5, music->GetLoopPosition());
+        EXPECT_DOUBLE_EQ(2.0 * PartFrames / SoundFrequency, music->GetSeconds());
 
         const MixListener listener({Loop});
         music->Play(100);

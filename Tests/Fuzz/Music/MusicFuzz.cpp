@@ -11,7 +11,6 @@
 
 #include "Audio/Music.h"
 #include "Audio/SoundDecoder.h"
-#include "Engine/DataFile.h"
 #include "Support/FuzzInput.h"
 #include "Support/FuzzSounds.h"
 
@@ -28,27 +27,6 @@ bool MusicPlays()
 }
 
 const double LongSeconds = 10;
-
-// Counts the frames of the decoded sound.
-class FrameCounter : public SoundSink
-{
-public:
-    void Begin(const SoundFormat& begun) override { rate = static_cast<double>(begun.rate); }
-    void Write(const float* /*frames*/, std::size_t count) override { frames += count; }
-
-    double rate = 1;
-    std::size_t frames = 0;
-};
-
-// How long the file plays, as the game decodes it.
-double SecondsOf(const std::string& path)
-{
-    FrameCounter counter;
-    SoundFeed feed(counter, path);
-    const SoundStream stream(OpenRW(path));
-    DecodeSound(stream.get(), SoundUse::Music, feed);
-    return static_cast<double>(counter.frames) / counter.rate;
-}
 
 } // namespace
 
@@ -70,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Loads(music))
         return 0;
     FuzzCheck(music.GetMixMusic() != nullptr, "a loaded music has its stream");
-    const double seconds = SecondsOf("Data/music");
+    const double seconds = music.GetSeconds();
     if (seconds > LongSeconds)
     {
         Mix_PlayMusic(music.GetMixMusic(), 1);
