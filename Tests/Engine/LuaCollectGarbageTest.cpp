@@ -65,7 +65,12 @@ TEST_F(LuaCollectGarbageQuitTest, ALongCollectionIsStoppedWithItsCall)
     for (std::size_t i = 0; i < std::size(collections); ++i)
     {
         states.push_back(std::make_unique<LuaState>());
-        states.back()->DoString("Litter = {} for i = 1, 2^20 do Litter[i] = tostring(-i) end");
+        // In parts, each well inside a call's time even built with
+        // ThreadSanitizer on a busy machine.
+        for (int part = 0; part < 4; ++part)
+            states.back()->DoString("Litter = Litter or {} "
+                                    "for i = #Litter + 1, #Litter + 2^18 do "
+                                    "Litter[i] = tostring(-i) end");
     }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
