@@ -1,6 +1,9 @@
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fluidsynth.h>
 #include <memory>
 #include <mutex>
@@ -13,6 +16,39 @@ namespace
 const char* const SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 const int BlockFrames = 512;
+
+const std::size_t HeaderBytes = 14;
+const std::size_t ChunkHeaderBytes = 8;
+
+// fluidsynth cannot pass over a chunk of another kind than a track, as a
+// reader of MIDI files should: it takes the bytes after such a chunk for
+// another length, so it refuses a file that has one, and a length past 2 GB,
+// or lengths found among the notes that follow, keep it reading forever. It
+// gets the header and the tracks alone; a chunk that runs past the end is
+// the last, a track as far as it goes.
+std::vector<unsigned char> TracksOnly(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < HeaderBytes)
+        return bytes;
+    std::vector<unsigned char> tracks(bytes.begin(), bytes.begin() + HeaderBytes);
+    std::size_t at = HeaderBytes;
+    while (bytes.size() - at >= ChunkHeaderBytes)
+    {
+        const unsigned char* const chunk = &bytes[at];
+        std::uint64_t length = 0;
+        for (int i = 4; i < 8; ++i)
+            length = length << 8 | chunk[i];
+        const std::uint64_t end = at + ChunkHeaderBytes + length;
+        if (std::memcmp(chunk, "MTrk", 4) == 0)
+            tracks.insert(tracks.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(
+                                              std::min<std::uint64_t>(end, bytes.size())));
+        if (end > bytes.size())
+            break;
+        at = static_cast<std::size_t>(end);
+    }
+    return tracks;
+}
 
 // libfluidsynth's Debian build brings SDL 2 along, whose symbols the game's
 // SDL 1.2 shadows: its audio drivers' settings would ask SDL 1.2 whether
@@ -116,7 +152,7 @@ void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take ta
 // mixer's rate until its last note has faded.
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
-    const std::vector<unsigned char> bytes = ReadWhole(stream, feed);
+    const std::vector<unsigned char> bytes = TracksOnly(ReadWhole(stream, feed));
     StartFluidSynth();
     const int timingRate = static_cast<int>(MinRenderRate);
     Fluid timing = Start(bytes, timingRate, false, feed);

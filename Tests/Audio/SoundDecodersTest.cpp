@@ -4,10 +4,14 @@
 #include "Support/Capture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -105,6 +109,18 @@ void PutChunkBeforeFormat(const std::string& name, const std::string& kind, std:
     WriteTextFile(name, wav);
 }
 
+// A MIDI file as make_tunes.py writes it with a chunk of another kind (a
+// Yamaha XF information header) before its track and after it.
+void PutChunksAroundTrack(const std::string& name)
+{
+    const std::size_t headerBytes = 14;
+    const std::string chunk = std::string("XFIH\0\0\0\4", 8) + "info";
+    std::string midi = ReadTextFile(name);
+    midi.insert(headerBytes, chunk);
+    midi += chunk;
+    WriteTextFile(name, midi);
+}
+
 // A noisy PNG, followed by frames of MPEG 2 at 24 kHz (a header each, then
 // silence): the cover art of an MP3 whose tag looks like MPEG frames.
 void WriteCoverArt(const std::string& name)
@@ -138,6 +154,25 @@ std::string Decode(const std::string& name, SoundUse use, DecodedFrames& decoded
     SoundFeed feed(decoded, name);
     const SoundStream stream(SDL_RWFromFile(name.c_str(), "rb"));
     return ErrorOf([&] { read = DecodeSound(stream.get(), use, feed); });
+}
+
+// Decode, of music, on a thread of its own: "still decoding" once the time
+// has passed, and the thread is left to it.
+std::string DecodeWithin(const std::string& name, std::chrono::seconds time)
+{
+    const auto outcome = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> result = outcome->get_future();
+    std::thread(
+        [name, outcome]
+        {
+            DecodedFrames decoded(false);
+            bool read = false;
+            outcome->set_value(Decode(name, SoundUse::Music, decoded, read));
+        })
+        .detach();
+    if (result.wait_for(time) != std::future_status::ready)
+        return "still decoding";
+    return result.get();
 }
 
 } // namespace
@@ -184,6 +219,8 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
          "mv in.wav ref.wav"},
         {"MIDI", Tunes + "&& mv tune.mid in",
          "fluidsynth -q -n -i -F ref.wav -O float -r 22050 " + sf2 + " in"},
+        {"MIDI, with chunks of another kind around its track", Tunes + "&& cp tune.mid in",
+         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 " + sf2 + " tune.mid"},
     };
     WriteCoverArt("cover.png");
     for (const Case& c : cases)
@@ -195,6 +232,8 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
             PutChunkBeforeFormat("in", "JUNK", 28);
         if (name.find("bext") != std::string::npos)
             PutChunkBeforeFormat("in", "bext", 602);
+        if (name.find("chunks of another kind") != std::string::npos)
+            PutChunksAroundTrack("in");
         RunTool(c.reference);
         Reference reference = ReadReference();
         TrimSilentEnd(reference.samples, reference.channels);
@@ -251,6 +290,36 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
         EXPECT_EQ(std::string("Can't play '") + c.file + "': " + c.problem,
                   Decode(c.file, c.use, decoded, read));
         EXPECT_EQ(0u, decoded.counted);
+    }
+}
+
+// Files on which fluidsynth went on reading forever, as it took bytes after a
+// chunk of another kind than a track for lengths: one whose chunk claims more
+// than 2 GB, and one that fuzzing found, whose chunk is followed by bytes of
+// 0xFF. Both are refused at once.
+TEST_F(SoundDecodersTest, MidiFilesThatKeptFluidsynthReadingForeverAreRefusedAtOnce)
+{
+    const std::string header("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+    const std::string track("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"past-2-GB.mid", header + std::string("XXXX\xFF\xFF\xFF\xFC", 8) + track},
+        {"found.mid", std::string("MThd\0\0\0\6\x7E\0\0\1\0\x60pvfk\0\0\0\x1E\0oga\x07\xA1 "
+                                  "\0\xC0\0\0\x90<d\0",
+                                  37) +
+                          std::string(105, '\xFF') +
+                          std::string("\x99\x24\x64\x18\x80<\0\0\x89\x24(\0\0\xFF/\0", 16)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteTextFile(c.file, c.bytes);
+        EXPECT_EQ(std::string("Can't play '") + c.file +
+                      "': fluidsynth does not read it as a MIDI file",
+                  DecodeWithin(c.file, std::chrono::seconds(60)));
     }
 }
 
