@@ -1,13 +1,13 @@
 #include "Audio/Music.h"
 
 #include "Audio/Audio.h"
+#include "Audio/AudioLock.h"
 #include "Audio/FlacWriter.h"
 #include "Audio/SoundDecoder.h"
 #include "Engine/DataStore.h"
 #include "Engine/Error.h"
 #include "Engine/Xml.h"
 
-#include <SDL_audio.h>
 #include <memory>
 
 Music* Music::currentMusic = nullptr;
@@ -21,17 +21,6 @@ const int DestroyFadeMs = 50;
 // The mixer starts a piece that ends inside a mixing chunk again, through
 // the hook, within the same chunk: a very short piece would keep it at that.
 const double ShortestSeconds = 0.1;
-
-// SDL's audio lock, which the mixer holds while it mixes and calls the hook.
-// It may be taken again by the thread that holds it.
-class AudioLock
-{
-public:
-    AudioLock() { SDL_LockAudio(); }
-    ~AudioLock() { SDL_UnlockAudio(); }
-    AudioLock(const AudioLock&) = delete;
-    AudioLock& operator=(const AudioLock&) = delete;
-};
 
 } // namespace
 

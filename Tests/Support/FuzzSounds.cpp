@@ -2,6 +2,7 @@
 
 #include "Audio/Audio.h"
 #include "Audio/AudioKinds.h"
+#include "Audio/AudioLock.h"
 #include "Engine/Resource.h"
 #include "Support/Deadline.h"
 #include "Support/FuzzInput.h"
@@ -33,6 +34,9 @@ bool Loads(Resource& sound)
 {
     try
     {
+        // The disk driver's thread would mix silence as fast as it can while
+        // the sound loads, beside it: it waits on the lock instead.
+        const AudioLock mixerWaits;
         sound.Load();
         return true;
     }
