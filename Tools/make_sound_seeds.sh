@@ -43,6 +43,7 @@ tone "$samples/float-22k.wav" 22050 1 32 -e floating-point
 tone "$samples/stereo-16-22k.au" 22050 2 16
 tone "$samples/mu-law-8k.au" 8000 1 8 -e mu-law
 tone "$samples/float-22k.aifc" 22050 2 32 -e floating-point
+tone "$samples/mono-8-11k.8svx" 11025 1 8 -t 8svx
 tone "$samples/stereo-16-22k.voc" 22050 2 16
 
 tone "$work/mono-48k.wav" 48000 1 16

@@ -201,6 +201,7 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
         {"AIFF, 8-bit mono", "sox -R -q -n -r 11025 -c 1 -b 8 -t aiff in" + Tone, BySox},
         {"AIFF-C, float", Stereo + "-e floating-point -b 32 -t aifc in" + Tone, BySox},
         {"AIFF-C, 16-bit", Stereo + "-b 16 -t aifc in" + Tone, BySox},
+        {"IFF 8SVX, 8-bit mono", "sox -R -q -n -r 11025 -c 1 -t 8svx in" + Tone, BySox},
         {"AU, 16-bit", Stereo + "-b 16 -t au in" + Tone, BySox},
         {"AU, mu-law", "sox -R -q -n -r 8000 -c 1 -e mu-law -t au in" + Tone, BySox},
         {"Creative Voice, 8-bit mono",
