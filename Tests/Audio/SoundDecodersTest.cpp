@@ -136,6 +136,8 @@ const std::string Tunes = std::string("python3 ") + ZEV_SOURCE_DIR + "/Tools/mak
 const std::string Stereo = "sox -R -q -n -r 44100 -c 2 ";
 const std::string Tone = " synth 0.6 sine 440 sine 660 vol 0.5";
 const std::string BySox = "sox in -e floating-point -b 32 ref.wav";
+const std::string ByFlac = "flac --totally-silent -f -o in in.wav";
+const std::string ByOggenc = "oggenc -Q -o in in.wav";
 
 struct Case
 {
@@ -207,6 +209,14 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
         {"Creative Voice, 8-bit mono",
          "sox -R -q -n -r 11025 -c 1 -b 8 -e unsigned -t voc in" + Tone, BySox},
         {"Creative Voice, 16-bit stereo", Stereo + "-b 16 -t voc in" + Tone, BySox},
+        {"FLAC, 16-bit", Stereo + "-b 16 in.wav" + Tone + " && " + ByFlac, BySox},
+        {"FLAC, 24-bit mono at 96 kHz",
+         "sox -R -q -n -r 96000 -c 1 -b 24 in.wav" + Tone + " && " + ByFlac, BySox},
+        {"Ogg Vorbis, stereo", Stereo + "-b 16 in.wav" + Tone + " && " + ByOggenc, BySox},
+        {"Ogg Vorbis, 6 channels",
+         "sox -R -q -n -r 48000 -c 6 -b 16 in.wav synth 0.6 sine 300 sine 400 sine 500 sine 600 "
+         "sine 700 sine 800 vol 0.5 && " + ByOggenc,
+         BySox},
         {"MP3, stereo", Stereo + "-b 16 in.wav" + Tone + " && lame --quiet in.wav in",
          "mpg123 -q -e f32 -w ref.wav in"},
         {"MP3, mono at 22050 Hz",
