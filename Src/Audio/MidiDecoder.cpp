@@ -78,13 +78,23 @@ using Settings =
 using Synth = std::unique_ptr<fluid_synth_t, Deleter<fluid_synth_t, delete_fluid_synth>>;
 using Player = std::unique_ptr<fluid_player_t, Deleter<fluid_player_t, delete_fluid_player>>;
 
-// The player's end, or its last tick passed with no voice sounding: the
-// player goes on for seconds of silence after that.
-bool Ended(fluid_player_t* player, fluid_synth_t* synth)
+// After its last tick a piece sounds on while its last notes fade. A note
+// the file never releases (one that ends without its note-off) would sound,
+// and keep the player going, forever: it is cut this long after the last tick.
+const double LongestFadeSeconds = 10.0;
+
+bool PastLastTick(fluid_player_t* player)
+{
+    return fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player);
+}
+
+// The player's end, or its last tick passed with no voice sounding (the
+// player goes on for seconds of silence after that) or the longest fade over.
+bool Ended(fluid_player_t* player, fluid_synth_t* synth, std::size_t fadeFrames, int rate)
 {
     return fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
-           (fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player) &&
-            fluid_synth_get_active_voice_count(synth) == 0);
+           (PastLastTick(player) && (fluid_synth_get_active_voice_count(synth) == 0 ||
+                                     static_cast<double>(fadeFrames) >= LongestFadeSeconds * rate));
 }
 
 // A synth that plays the file at the rate. A silent one has no sound font
@@ -130,6 +140,7 @@ void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take ta
 {
     std::vector<float> block(BlockFrames * 2);
     std::size_t frames = 0;
+    std::size_t fadeFrames = 0;
     do
     {
         CheckLength(static_cast<double>(frames) / rate, use, feed);
@@ -139,7 +150,9 @@ void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take ta
             break;
         take(block.data());
         frames += BlockFrames;
-    } while (!Ended(fluid.player.get(), fluid.synth.get()));
+        if (PastLastTick(fluid.player.get()))
+            fadeFrames += BlockFrames;
+    } while (!Ended(fluid.player.get(), fluid.synth.get(), fadeFrames, rate));
     if (fluid_player_get_total_ticks(fluid.player.get()) == 0)
         feed.Refuse("fluidsynth does not read it as a MIDI file");
 }
@@ -149,7 +162,8 @@ void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take ta
 // A file's last event may come hours after its first: a silent run of the
 // player, which takes a fraction of the time, refuses one that plays too long
 // before anything is rendered. Then the piece is rendered in stereo at the
-// mixer's rate until its last note has faded.
+// mixer's rate until its last note has faded, or has sounded for the longest
+// fade.
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
     const std::vector<unsigned char> bytes = TracksOnly(ReadWhole(stream, feed));

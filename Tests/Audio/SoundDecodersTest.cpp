@@ -334,6 +334,23 @@ TEST_F(SoundDecodersTest, MidiFilesThatKeptFluidsynthReadingForeverAreRefusedAtO
     }
 }
 
+// A MIDI file whose last note is never released (it ends without the
+// note-off) plays to its end, and the note sounds on for 10 s at the most:
+// fluidsynth would sound it forever.
+TEST_F(SoundDecodersTest, AMidiNoteNeverReleasedIsCutAfterTheLongestFade)
+{
+    const std::string header("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+    // A church organ's middle C, and the end of the track half a second later.
+    const std::string events("\0\xC0\x13\0\x90\x3C\x64\x60\xFF\x2F\0", 11);
+    WriteTextFile("held.mid", header + std::string("MTrk\0\0\0\x0B", 8) + events);
+    DecodedFrames decoded(false);
+    bool read = false;
+    EXPECT_EQ("no error", Decode("held.mid", SoundUse::Music, decoded, read));
+    const double seconds = static_cast<double>(decoded.counted) / decoded.format.rate;
+    EXPECT_GT(seconds, 10.4);
+    EXPECT_LT(seconds, 11.0);
+}
+
 // libfluidsynth renders at 8 to 96 kHz only, libopenmpt at 8 to 192 kHz: both
 // render within that and the game converts to the mixer's rate.
 TEST_F(SoundDecodersTest, ModulesAndMidiPlayAtAnyMixerRate)
