@@ -3,9 +3,10 @@
 # Tests/Fuzz/<Target>/corpus: short tones as sox, flac, oggenc and lame write
 # them, in every kind of file each use takes, at rates from 8 to 192 kHz, of
 # 1 to 6 channels and of 8, 16, 24 and 32 bits and floats, compressed WAV, a
-# FLAC behind an ID3v2 tag, an MP3 with one, a chained Ogg, and the module and
-# MIDI file of Tools/make_tunes.py (the MIDI file also with chunks of another
-# kind). The same tools give the same files.
+# FLAC behind an ID3v2 tag, an MP3 with one, a chained Ogg, and the modules
+# (the tune and the one of pattern loops) and MIDI file of Tools/make_tunes.py
+# (the MIDI file also with chunks of another kind). The same tools give the
+# same files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 samples=Tests/Fuzz/Sample/corpus
@@ -73,8 +74,8 @@ lame --quiet "$work/stereo-44k.wav" "$music/stereo-44k.mp3"
 lame --quiet "$work/mono-8k.wav" "$music/mono-8k.mp3"
 lame --quiet --add-id3v2 --tt Tone "$work/mono-48k.wav" "$music/id3-mono-48k.mp3"
 cp "$samples/stereo-16-22k.au" "$samples/float-22k.aifc" "$music/"
-python3 Tools/make_tunes.py "$work" --rows 4
-cp "$work/tune.mod" "$work/tune.mid" "$music/"
+python3 Tools/make_tunes.py "$work" --rows 4 --loops
+cp "$work/tune.mod" "$work/loops.mod" "$work/tune.mid" "$music/"
 # The MIDI file with a chunk of another kind before its track and after it.
 { head -c 14 "$work/tune.mid"; printf 'XFIH\0\0\0\4info'; tail -c +15 "$work/tune.mid"
   printf 'XFIH\0\0\0\4info'; } > "$music/chunks.mid"

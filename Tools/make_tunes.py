@@ -5,12 +5,15 @@ and "tune.mid", a MIDI file (format 0) of a melody on a piano with a drum
 beat. The tests and the fuzz seeds play them; the same run writes the same
 bytes.
 
-Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long]
+Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
           the module its pattern 128 times at 31 ticks a row, the MIDI file
           one note and then a rest of 2^28 ticks at the slowest tempo
+  --loops also "loops.mod", whose whole pattern plays at 31 ticks a row with
+          pattern loops (E6F on rows 7 and 9) and a pattern delay (EEF on
+          row 7): libopenmpt estimates it at about an hour and renders 14 s
 """
 import argparse
 import math
@@ -37,7 +40,8 @@ def cell(period=0, sample=0, effect=0, param=0):
                   (sample & 0x0F) << 4 | effect, param])
 
 
-def module(rows, repeats=1, speed=6):
+def module(rows, repeats=1, speed=6, effects=()):
+    """effects: (row, channel, effect, parameter) put into empty cells."""
     data = sample_data()
     header = b"tune".ljust(20, b"\0")
     words = len(data) // 2
@@ -58,6 +62,9 @@ def module(rows, repeats=1, speed=6):
                 cells[3] = cell(0, 0, 0xF, speed)
         if row == rows - 1 and rows < 64:
             cells[3] = cell(0, 0, 0xD, 0)  # break: the song ends after this row
+        for at, channel, effect, param in effects:
+            if at == row:
+                cells[channel] = cell(0, 0, effect, param)
         pattern += b"".join(cells)
     return header + pattern + data
 
@@ -116,6 +123,7 @@ def main():
     parser.add_argument("--rows", type=int, default=16)
     parser.add_argument("--bars", type=int, default=1)
     parser.add_argument("--long", action="store_true")
+    parser.add_argument("--loops", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -127,6 +135,10 @@ def main():
             out.write(module(64, repeats=128, speed=31))
         with open(os.path.join(args.folder, "long.mid"), "wb") as out:
             out.write(long_midi())
+    if args.loops:
+        with open(os.path.join(args.folder, "loops.mod"), "wb") as out:
+            out.write(module(64, speed=31, effects=[(7, 2, 0xE, 0x6F), (7, 3, 0xE, 0xEF),
+                                                    (9, 3, 0xE, 0x6F)]))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <libopenmpt/libopenmpt.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -271,9 +272,9 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
 
 // A sound that plays longer than its use allows is refused as soon as its
 // length is known, before a frame is decoded: from the header of a WAV or
-// AIFF file, from libopenmpt's count of a module, and from a silent run of
-// fluidsynth's player over a MIDI file, whose last event may come hours after
-// the others.
+// AIFF file, and from a silent run of libopenmpt over a module (which plays
+// its pattern 128 times, 85 minutes) and of fluidsynth's player over a MIDI
+// file, whose last event may come hours after the others.
 TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKnown)
 {
     const std::string sample =
@@ -302,6 +303,31 @@ TEST_F(SoundDecodersTest, SoundsThatPlayTooLongAreRefusedAsSoonAsTheirLengthIsKn
                   Decode(c.file, c.use, decoded, read));
         EXPECT_EQ(0u, decoded.counted);
     }
+}
+
+// libopenmpt estimates a module of pattern loops and a pattern delay at an
+// hour, yet renders it, as openmpt123 does, in 14 s, ending where its pattern
+// loops back: the game plays it as long as it renders.
+TEST_F(SoundDecodersTest, AModulePlaysAsLongAsLibopenmptRendersItNotAsItEstimates)
+{
+    RunTool(Tunes + "--loops");
+    const std::string bytes = ReadTextFile("loops.mod");
+    openmpt_module* const module =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, module);
+    EXPECT_GT(openmpt_module_get_duration_seconds(module), 3000);
+    openmpt_module_destroy(module);
+    RunTool("openmpt123 -q --render --force --samplerate 22050 --float --output-type wav "
+            "loops.mod && mv loops.mod.wav ref.wav");
+    const Reference reference = ReadReference();
+
+    DecodedFrames decoded(false);
+    bool read = false;
+    EXPECT_EQ("no error", Decode("loops.mod", SoundUse::Music, decoded, read));
+    EXPECT_NEAR(static_cast<double>(reference.samples.size() / reference.channels),
+                static_cast<double>(decoded.counted), BlockFrames);
+    EXPECT_GT(decoded.counted, 10u * SoundFrequency);
 }
 
 // Files on which fluidsynth went on reading forever, as it took bytes after a
