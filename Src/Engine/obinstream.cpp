@@ -2,15 +2,10 @@
 
 #include "Engine/ByteOrder.h"
 #include "Engine/Error.h"
-#include "Platform/FileSystem.h"
 
 #include <cstring>
 
-obinstream::obinstream(const std::string& name) : file(Platform::OpenFile(name, "wb")), name(name)
-{
-    if (!file)
-        throw Error("Can't write file '", name, "'");
-}
+obinstream::obinstream(std::FILE* file, const std::string& name) : file(file), name(name) {}
 
 obinstream::~obinstream()
 {

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <string>
 
-// Writes the model file format to a file: numbers big-endian, text as its raw
-// bytes. Single writes are not checked; Close reports any failure.
+// Writes the model file format to an open file, which it closes: numbers
+// big-endian, text as its raw bytes. Single writes are not checked; Close
+// reports any failure.
 class obinstream
 {
 public:
-    // Throws Error "Can't write file '<name>'" when the file cannot be created.
-    explicit obinstream(const std::string& name);
+    // The file, open for writing, and its name for the errors.
+    obinstream(std::FILE* file, const std::string& name);
     // Closes the file if Close was not called, without checking.
     ~obinstream();
     obinstream(const obinstream&) = delete;

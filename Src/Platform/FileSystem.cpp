@@ -40,16 +40,6 @@ int CreateUnique(const std::string& prefix, std::string& name)
 
 } // namespace
 
-std::string CreateUniqueFile(const std::string& prefix)
-{
-    std::string name;
-    const int file = CreateUnique(prefix, name);
-    if (file < 0)
-        return std::string();
-    close(file);
-    return name;
-}
-
 std::FILE* OpenUniqueFile(const std::string& prefix, std::string& name)
 {
     const int file = CreateUnique(prefix, name);

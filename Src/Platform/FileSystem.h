@@ -17,13 +17,10 @@ std::FILE* OpenFile(const std::string& name, const char* mode);
 SDL_RWops* OpenFileRW(const std::string& name, const char* mode);
 
 // Creates a new empty file whose name is the prefix followed by a few
-// characters that no other file beside it has, and returns that name; "" when
-// it cannot be created, with errno telling why.
-std::string CreateUniqueFile(const std::string& prefix);
-
-// Creates a new file the same way, never through a link planted at its name,
-// and opens it for writing and reading; name is set to its name. Null, with
-// errno telling why, when it cannot be created.
+// characters that no other file beside it has, never through a link planted
+// at its name, and opens it for writing and reading; name is set to its name.
+// Write through the stream: the name may be made to lead elsewhere. Null,
+// with errno telling why, when it cannot be created.
 std::FILE* OpenUniqueFile(const std::string& prefix, std::string& name);
 
 // Gives the open file the permission bits of the named file (of the one a

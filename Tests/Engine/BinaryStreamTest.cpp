@@ -34,7 +34,7 @@ std::vector<std::string> ReadWords(const std::string& data)
 TEST(BinaryStreamTest, WritesNumbersBigEndianAndTextRaw)
 {
     TempDirectory dir;
-    obinstream out("model.3d");
+    obinstream out(std::fopen("model.3d", "wb"), "model.3d");
     out << -2 << 1.0f << 65534u << 70000 << std::string("MeshCount: ");
     out.WriteU16(0x0102);
     out.WriteU32(0x03040506);
@@ -93,18 +93,7 @@ TEST(BinaryStreamTest, WordsEndAtEachDelimiterAndAtTheEnd)
 
 TEST(BinaryStreamTest, AFileThatCannotBeWrittenThrows)
 {
-    TempDirectory dir;
-    try
-    {
-        obinstream out("missing/model.3d");
-        FAIL() << "opened a file in a missing folder";
-    }
-    catch (const Error& e)
-    {
-        EXPECT_STREQ("Can't write file 'missing/model.3d'", e.what());
-    }
-
-    obinstream full("/dev/full");
+    obinstream full(std::fopen("/dev/full", "wb"), "/dev/full");
     full << std::string(1 << 16, 'x');
     try
     {

@@ -150,13 +150,15 @@ void ModelLoader::Convert(const MeshList& meshes) const
         throw Error("Can't write file '", target, "': ", e.what());
     }
     // Each writer has a file of its own until its file is whole.
-    const std::string temporary = Platform::CreateUniqueFile(file + ".");
-    if (temporary.empty())
+    std::string temporary;
+    std::FILE* const created = Platform::OpenUniqueFile(file + ".", temporary);
+    if (!created)
         throw CantWrite(target, errno);
     bool written = true;
     try
     {
-        Write(temporary, meshes);
+        obinstream out(created, temporary);
+        Write(out, meshes);
     }
     catch (const std::exception&)
     {
@@ -205,9 +207,8 @@ std::string ModelLoader::GetTarget() const
     return stem + ModelFileExtension;
 }
 
-void ModelLoader::Write(const std::string& name, const MeshList& meshes) const
+void ModelLoader::Write(obinstream& out, const MeshList& meshes) const
 {
-    obinstream out(name);
     out << "Modelfile version " << ModelFile::Version << "MeshCount: "
         << static_cast<unsigned>(meshes.size());
     for (const std::unique_ptr<Mesh>& mesh : meshes)

@@ -8,6 +8,7 @@
 #include <string>
 
 class DataStore;
+class obinstream;
 
 namespace Model3D
 {
@@ -75,7 +76,7 @@ protected:
 private:
     std::string GetTarget() const;
     void ConvertOrWarn(const MeshList& meshes) const;
-    void Write(const std::string& name, const MeshList& meshes) const;
+    void Write(obinstream& out, const MeshList& meshes) const;
 
     std::unique_ptr<char[]> data;
 };

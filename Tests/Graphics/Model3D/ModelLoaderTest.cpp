@@ -20,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <thread>
 #include <tinyxml.h>
@@ -192,6 +193,36 @@ TEST_F(ModelLoaderTest, ConvertersRacingForOneFileLeaveOneWholeFile)
     EXPECT_EQ(expected, ReadTextFile("Cube.3d"));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(directory.Path()),
                                std::filesystem::directory_iterator()));
+}
+
+// The model file is written through the descriptor that created its
+// temporary file, never through a link put at that name: the temporary file
+// is opened once, by its creation.
+TEST_F(ModelLoaderTest, TheModelFileIsWrittenThroughTheFileItsCreationOpened)
+{
+    const MeshList meshes = ListOf(MakeCube());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_LE(0, watch);
+    // With the closes watched too, no open follows another (inotify folds
+    // such events into one).
+    ASSERT_LE(0, inotify_add_watch(watch, ".", IN_OPEN | IN_CLOSE));
+    OutputOf([&] { ModelLoader(nullptr, "Cube.x").Convert(meshes); });
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;)
+    {
+        for (const char* at = events; at < events + size;)
+        {
+            const inotify_event* const event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_OPEN) && event->len > 0 &&
+                std::string(event->name).rfind("Cube.3d.", 0) == 0)
+                ++opens;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(1, opens);
+    EXPECT_EQ(FileOf(meshes), ReadTextFile("Cube.3d"));
 }
 
 TEST_F(ModelLoaderTest, DeformElementsComposeInDocumentOrder)
