@@ -1,6 +1,7 @@
 #include "Audio/Music.h"
 
 #include "Audio/MixerTest.h"
+#include "Engine/DataReader.h"
 #include "Engine/DataStore.h"
 #include "Engine/ResourceType.h"
 #include "Support/Archive.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -118,6 +120,29 @@ int CountOpenFiles()
     return static_cast<int>(std::distance(begin(files), end(files)));
 }
 
+// The README's example of a piece's definition: the lines indented as code
+// around its loop position.
+std::string ReadmeExample()
+{
+    std::ifstream readme(std::string(ZEV_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(readme, line);)
+        lines.push_back(line);
+    const auto isCode = [](const std::string& line)
+    {
+        const std::size_t indent = line.find_first_not_of(' ');
+        return indent >= 8 && indent != std::string::npos;
+    };
+    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line)
+                              { return line.find("<loop pos=") != std::string::npos; });
+    while (first != lines.begin() && isCode(*(first - 1)))
+        --first;
+    std::string example;
+    for (auto line = first; line != lines.end() && isCode(*line); ++line)
+        example += *line + "\n";
+    return example;
+}
+
 std::unique_ptr<Music> LoadMusic(const std::string& path)
 {
     auto music = std::make_unique<Music>(path);
@@ -150,6 +175,28 @@ TEST_F(MusicTest, LoadsThroughTheStoreFromDiskAndFromTheArchive)
         music->Play(100);
         EXPECT_TRUE(PollUntil([&] { return listener.Frames(Loop) > 0; }));
     }
+}
+
+// The README's example, as it stands there, in a data file: the piece it
+// names loads and repeats from the position it gives.
+TEST_F(MusicTest, TheReadmeExampleDefinesAPieceAndItsLoopPosition)
+{
+    const std::string example = ReadmeExample();
+    ASSERT_NE("", example);
+    WriteTextFile("Data/Melee/Melee.xml", "<MeleeData>\n" + example + "</MeleeData>\n");
+    WriteFlac("Data/Sounds/GameMusic.ogg", {{First, 70 * FlacBlockFrames}});
+    DataStore store(nullptr);
+    DataReader reader(&store, nullptr, nullptr);
+    std::string error;
+    const std::string output = OutputOf(
+        [&] { error = ErrorOf([&] { reader.ReadFile("Data/Melee/Melee.xml", "MeleeData"); }); });
+    EXPECT_EQ("no error", error);
+    EXPECT_EQ("", output);
+    Music* const music = store.GetMusic("Game music", false);
+    ASSERT_NE(nullptr, music);
+    ASSERT_TRUE(ProcessUntil(store, [&] { return music->IsReady(); }));
+    ASSERT_TRUE(music->IsLoaded());
+    EXPECT_DOUBLE_EQ(12.5, music->GetLoopPosition());
 }
 
 TEST_F(MusicTest, LoadErrorsNameTheProblem)
