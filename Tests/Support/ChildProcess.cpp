@@ -111,7 +111,16 @@ bool ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
 
 bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
 {
-    return PollUntil(Deadline(timeout), [&] { return Output().find(text) != std::string::npos; });
+    bool found = false;
+    PollUntil(Deadline(timeout),
+              [&]
+              {
+                  // Once it has ended, all it wrote is there.
+                  const bool ended = HasExited();
+                  found = Output().find(text) != std::string::npos;
+                  return found || ended;
+              });
+    return found;
 }
 
 bool ChildProcess::HasExited()

@@ -32,7 +32,8 @@ public:
     // Polls until the process has ended or the timeout has passed; true when
     // it has ended.
     bool WaitForExit(std::chrono::milliseconds timeout);
-    // Polls until the standard output holds the text; true when it does.
+    // Polls until the standard output holds the text or the process has
+    // ended; true when it holds the text.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
     bool HasExited();
     // The status passed to exit, or 128 plus the signal that ended the

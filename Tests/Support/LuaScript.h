@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Support/ForkedCalls.h"
+
+#include <chrono>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +22,46 @@ bool EndsWith(const std::string& text, const std::string& end);
 // first.
 void ExpectLibraryResults(const std::vector<std::string>& expressions,
                           const std::string& helpers = "");
+
+// Helpers for expressions that change a table: contents(t, ...) gives the
+// keys and values of the table as text, in the order of the keys, and then
+// the values that follow the table; inserted(t, ...) and removed(t, ...)
+// call table.insert and table.remove on the table with the values and give
+// its contents and their results.
+extern const char* const LuaTableHelpers;
+
+// Where LuaShowInChildren shows the expressions.
+enum class LuaStateKind
+{
+    Game,   // a LuaState under its limits
+    Library // a LuaLibraryState
+};
+
+// How each expression shows (LuaShow) in a state of the kind, each run in
+// child processes (RunForked), the helpers run in each state first. A call
+// of the library may take the processor time given before it is taken to
+// run for ever (its calls that end take milliseconds at most, those that do
+// not take minutes); a call of the game the time of its call and a second,
+// and one that the game stopped shows as "exception: " and the message.
+std::vector<ForkedOutcome>
+LuaShowInChildren(LuaStateKind kind, const std::vector<std::string>& expressions,
+                  const std::string& helpers = "",
+                  std::chrono::milliseconds libraryLimit = std::chrono::milliseconds(250));
+
+// An expression for ExpectLibraryResultsInChildren, and what it shows in a
+// state of the game where the library's call crashes or runs for ever.
+struct LuaLibraryCase
+{
+    std::string expression;
+    std::string endingWhereTheLibraryFails; // empty: the library's call ends
+};
+
+// Expects each expression to show the same in a state of the game as in one
+// of Lua's own libraries where the library's call ends, and where it does
+// not, what the game's shows to end as the case says; both in child
+// processes (LuaShowInChildren).
+void ExpectLibraryResultsInChildren(const std::vector<LuaLibraryCase>& cases,
+                                    const std::string& helpers = "");
 
 // Run(text): a native function that runs its argument as a chunk through a
 // borrowed wrapper.

@@ -10,7 +10,9 @@ local function show(...)
     local shown = {}
     for i = 1, select('#', ...) do
         local value = select(i, ...)
-        shown[#shown + 1] = type(value) .. ':' .. tostring(value)
+        local kind = type(value)
+        local plain = kind == 'nil' or kind == 'boolean' or kind == 'number' or kind == 'string'
+        shown[#shown + 1] = plain and kind .. ':' .. tostring(value) or kind
     end
     return table.concat(shown, ' ')
 end
@@ -51,9 +53,9 @@ std::string LuaShow(lua_State* L, const std::string& expression)
     return PopText(L);
 }
 
-LuaLibraryState::LuaLibraryState() : state(luaL_newstate())
+LuaLibraryState::LuaLibraryState() : state(lua_newstate(LuaLimits::Allocate, &limits))
 {
-    for (const lua_CFunction open : {luaopen_base, luaopen_string, luaopen_table})
+    for (const lua_CFunction open : {luaopen_base, luaopen_string, luaopen_table, luaopen_math})
     {
         lua_pushcfunction(state, open);
         lua_call(state, 0, 0);
