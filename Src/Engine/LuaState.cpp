@@ -9,6 +9,7 @@
 #include "Engine/LuaStringRep.h"
 #include "Engine/LuaTableSort.h"
 #include "Engine/LuaTextLoader.h"
+#include "Engine/LuaUnpack.h"
 #include "Engine/ScopedArray.h"
 
 #include <cstring>
@@ -238,6 +239,7 @@ void LuaState::OpenLibraries()
     LuaOpenPatterns(state);
     LuaOpenStringRep(state);
     LuaOpenTableSort(state);
+    LuaOpenUnpack(state);
     LuaOpenCollectGarbage(state);
     LuaOpenProtectedCalls(state);
     Register("newproxy", NewProxy);
