@@ -7,6 +7,7 @@
 #include "Engine/LuaPatterns.h"
 #include "Engine/LuaProtectedCalls.h"
 #include "Engine/LuaStringRep.h"
+#include "Engine/LuaTableShift.h"
 #include "Engine/LuaTableSort.h"
 #include "Engine/LuaTextLoader.h"
 #include "Engine/LuaUnpack.h"
@@ -239,6 +240,7 @@ void LuaState::OpenLibraries()
     LuaOpenPatterns(state);
     LuaOpenStringRep(state);
     LuaOpenTableSort(state);
+    LuaOpenTableShift(state);
     LuaOpenUnpack(state);
     LuaOpenCollectGarbage(state);
     LuaOpenProtectedCalls(state);
