@@ -4,6 +4,7 @@
 #include "Engine/Error.h"
 #include "Engine/LuaCollectGarbage.h"
 #include "Engine/LuaLimits.h"
+#include "Engine/LuaMathRandom.h"
 #include "Engine/LuaPatterns.h"
 #include "Engine/LuaProtectedCalls.h"
 #include "Engine/LuaStringRep.h"
@@ -242,6 +243,7 @@ void LuaState::OpenLibraries()
     LuaOpenTableSort(state);
     LuaOpenTableShift(state);
     LuaOpenUnpack(state);
+    LuaOpenMathRandom(state);
     LuaOpenCollectGarbage(state);
     LuaOpenProtectedCalls(state);
     Register("newproxy", NewProxy);
