@@ -1,6 +1,7 @@
 #include "Engine/LuaLimits.h"
 
 #include "Engine/EventDispatcher.h"
+#include "Engine/LuaState.h"
 #include "Platform/Clock.h"
 #include "Platform/TerminationSignals.h"
 
@@ -219,12 +220,13 @@ LuaLimits::Verdict LuaLimits::Judge()
 }
 
 // The script may catch the error, but every instruction and call it runs after
-// that fails again, so the error reaches the system.
+// that fails again, so the error reaches the system. The place is the
+// script's, also when the stop comes at a call of a native function.
 void LuaLimits::Stop(lua_State* L, Verdict verdict)
 {
     const std::string message = StopMessage(verdict);
     lua_sethook(L, Hook, HookMask, 1);
-    luaL_where(L, 0);
+    LuaPushPlace(L);
     lua_pushlstring(L, message.data(), message.size());
     lua_concat(L, 2);
     lua_error(L);

@@ -46,23 +46,6 @@ int NewProxy(lua_State* L)
     return 1;
 }
 
-// "<script>:<line>: " of the innermost Lua function on the stack that has a
-// line, or nothing.
-void PushPlace(lua_State* L)
-{
-    lua_Debug place;
-    for (int level = 1; lua_getstack(L, level, &place); ++level)
-    {
-        lua_getinfo(L, "Sl", &place);
-        if (place.currentline > 0)
-        {
-            lua_pushfstring(L, "%s:%d: ", place.short_src, place.currentline);
-            return;
-        }
-    }
-    lua_pushliteral(L, "");
-}
-
 // The message handler of the system's protected calls: an error object that
 // is no string becomes its description. Its "__tostring" runs protected, as
 // it is script code too; the stop of the call while it runs is the message.
@@ -70,7 +53,7 @@ int DescribeError(lua_State* L)
 {
     if (lua_isstring(L, 1))
         return 1;
-    PushPlace(L);
+    LuaPushPlace(L);
     if (luaL_getmetafield(L, 1, "__tostring"))
     {
         lua_pushvalue(L, 1);
@@ -114,6 +97,21 @@ std::string LuaErrorText(lua_State* L, int index)
     if (const char* const text = lua_tolstring(L, index, &length))
         return std::string(text, length);
     return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
+void LuaPushPlace(lua_State* L)
+{
+    lua_Debug place;
+    for (int level = 0; lua_getstack(L, level, &place); ++level)
+    {
+        lua_getinfo(L, "Sl", &place);
+        if (place.currentline > 0)
+        {
+            lua_pushfstring(L, "%s:%d: ", place.short_src, place.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
 }
 
 int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args, int results)

@@ -92,6 +92,42 @@ TEST_F(LuaTimeLimitTest, ACallThatRunsTooLongIsStoppedWithAnErrorNamingIt)
     EXPECT_EQ(0, lua_gettop(lua.GetState()));
 }
 
+// No instruction of a script runs while a native function calls another, so
+// the stop comes at a call of a native function: it names the line of the
+// innermost script that was running, as a stop inside a script does.
+TEST_F(LuaTimeLimitTest, AStopAtACallOfANativeFunctionNamesTheScriptsPlace)
+{
+    lua.DoString("Strings = {}\n"
+                 "for i = 1, 1e5 do Strings[i] = '100000' end\n"
+                 "function Sort()\n"
+                 "    table.sort(Strings, string.rep)\n"
+                 "end");
+    const std::string stopped = " ran longer than 50 ms and was stopped";
+    const std::string sortChunk = "[string \"Strings = {}...\"]";
+    struct Case
+    {
+        const char* script;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"local sorted\ntable.sort(Strings, string.rep)",
+         "[string \"local sorted...\"]:2: [string \"local sorted...\"]" + stopped},
+        {"Sort()", sortChunk + ":4: [string \"Sort()\"]" + stopped},
+        {"load(collectgarbage)",
+         "[string \"load(collectgarbage)\"]:1: [string \"load(collectgarbage)\"]" + stopped},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ("Lua error: luaL_dostring error: 1: " + c.failure, LuaFailure(lua, c.script));
+
+    // A metamethod that the system's own read of the globals runs: the call
+    // is no script's.
+    lua.DoString("setmetatable(_G, {__index = function()\n"
+                 "    Sort()\n"
+                 "end})");
+    EXPECT_EQ(sortChunk + ":4: A script" + stopped,
+              lua.TryProtect([](lua_State* L) { lua_getglobal(L, "Missing"); }));
+}
+
 // The collection after a refused allocation is the system's, not the
 // script's: it runs after a stop too, and leaves the stack as it was.
 TEST_F(LuaTimeLimitTest, TheGarbageOfAStoppedCallThatMetTheCapIsCollected)
