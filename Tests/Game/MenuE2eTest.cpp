@@ -312,6 +312,68 @@ TEST_F(MenuE2eTest, ScriptsThatEscapedTheHookEndWithOneSigterm)
     }
 }
 
+// Library calls with extreme numbers that crashed the game (unpack of a
+// count that wraps) or held it half a minute past a SIGTERM (table.insert at
+// -2^31), bare, protected and in a coroutine, in the menu's script as it
+// loads and at an update of the menu. No signal ends the game: one SIGTERM
+// does within seconds, or the call's error stops the menu's start (status
+// 255); the settings are written either way.
+TEST_F(MenuE2eTest, LibraryCallsWithExtremeNumbersNeitherCrashNorHoldTheGame)
+{
+    const std::string tooMany = "too many results to unpack";
+    const struct
+    {
+        const char* code;
+        bool fails;
+    } calls[] = {
+        {"unpack({}, -2^31, 2^31 - 1)", true},
+        {"pcall(unpack, {}, 2^31)", false},
+        {"coroutine.resume(coroutine.create(function() return unpack({}, 0, 2^31 - 1) end))",
+         false},
+        {"table.insert({}, -2^31, 1)", false},
+        {"pcall(table.insert, {}, 2^31, 1)", false},
+    };
+    const struct
+    {
+        const char* file;
+        const char* text;
+        bool update;
+    } places[] = {
+        {"Data/Menu/Menu.lua", "\nProfiler_UpdateNames()", false},
+        {"Data/Menu/MainMenu.xml", "<OnUpdate>FitText(self)", true},
+    };
+    const auto run = [&](const auto& place, const auto& call)
+    {
+        const TempDirectory directory;
+        CopyGameData(directory.Path());
+        const std::string code =
+            std::string(call.code) + " print('called ' .. string.rep('.', 9000))";
+        const std::string text = place.text;
+        ReplaceInFile(place.file, text,
+                      place.update ? text + " if not Ran then Ran = true " + code + " end"
+                                   : text + "\n" + code);
+        zev = StartZev(directory.Path(), ZevEnvironment(display));
+        ASSERT_TRUE(zev->WaitForOutput(call.fails ? tooMany : "called", ZevTimeout))
+            << zev->Output();
+        if (call.fails && !place.update)
+        {
+            ASSERT_TRUE(zev->WaitForExit(ZevTimeout)) << zev->Output();
+            EXPECT_EQ(255, zev->ExitStatus()) << zev->Output();
+            EXPECT_EQ(19, CountOptions(ReadTextFile("settings.xml")));
+        }
+        else
+            ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+    };
+    for (const auto& place : places)
+    {
+        for (const auto& call : calls)
+        {
+            SCOPED_TRACE(std::string(place.file) + ": " + call.code);
+            run(place, call);
+        }
+    }
+}
+
 // Closing the window of the menu ends the game, also while the menu starts:
 // the script that never returns is stopped and the game ends as a quit.
 TEST_F(MenuE2eTest, ClosingTheWindowWhileTheMenuStartsEndsTheGame)
