@@ -1,9 +1,10 @@
-// Chunks built from the input over the base, string, table and coroutine
-// libraries (loops, protected calls and their handlers, coroutines, sorts,
-// loads, replacements and metamethods nested in each other) run under a
-// short time of their call: none may outlive it by more than a second.
-// Time is measured on the processor, so a busy machine does not fail it; a
-// chunk that never ends meets libFuzzer's timeout (LuaLimits.options).
+// Chunks built from the input over the base, string, table, math and
+// coroutine libraries (loops, protected calls and their handlers, coroutines,
+// sorts, loads, replacements and metamethods nested in each other, calls
+// with extreme numbers) run under a short time of their call: none may
+// outlive it by more than a second. Time is measured on the processor, so a
+// busy machine does not fail it; a chunk that never ends meets libFuzzer's
+// timeout (LuaLimits.options).
 
 #include "Engine/LuaState.h"
 #include "Support/FuzzInput.h"
@@ -36,11 +37,18 @@ const char* const NamedFunctions[] = {
     "table.concat", "string.gsub",    "coroutine.wrap", "coroutine.resume",
     "select",       "unpack",         "setmetatable",   "next",
     "Spin",         "string.find",    "table.insert",   "loadstring",
+    "table.remove", "math.random",    "string.sub",     "string.byte",
 };
 
-const char* const Values[] = {"''",   "'x'",   "'1000'",    "100000",  "2^31 - 1",
-                              "2^20", "-1",    "nil",       "Strings", "{3, 1, 2}",
-                              "Text", "'%w+'", "'collect'", "'step'",  "true"};
+// Among them the numbers at the ends of an int and of the integers a double
+// holds, the infinities and not-a-number, which library functions that work
+// out counts in an int once wrapped.
+const char* const Values[] = {
+    "''",   "'x'",       "'1000'",    "100000",    "2^31 - 1", "2^20",      "-1",
+    "nil",  "Strings",   "{3, 1, 2}", "Text",      "'%w+'",    "'collect'", "'step'",
+    "true", "-2^31 - 1", "-2^31",     "-2^31 + 1", "0",        "1",         "2^31 - 2",
+    "2^31", "2^53",      "-2^53",     "1/0",       "-1/0",     "0/0",
+};
 
 const char* const Metamethods[] = {"__index", "__newindex", "__lt",  "__le",  "__eq", "__concat",
                                    "__call",  "__tostring", "__add", "__len", "__unm"};
@@ -72,7 +80,7 @@ private:
         if (depth >= MaxDepth)
             return "Spin()";
         const int next = depth + 1;
-        switch (input.ConsumeIntegralInRange(0, 14))
+        switch (input.ConsumeIntegralInRange(0, 15))
         {
         case 0:
             return "while true do " + Statement(next) + " end";
@@ -103,6 +111,9 @@ private:
             return "error(" + Value(next) + ")";
         case 13:
             return "local t = " + Value(next) + " t[1] = " + Value(next);
+        case 14:
+            return Function(next) + "(" + Value(next) + ", " + Value(next) + ", " + Value(next) +
+                   ")";
         default:
             return Function(next) + "(" + Value(next) + ", " + Value(next) + ")";
         }
