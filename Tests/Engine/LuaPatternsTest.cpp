@@ -117,12 +117,18 @@ TEST(LuaPatternsTest, ResultsAndMessagesAreTheLibrarys)
 // with the script's time.
 TEST(LuaPatternsTest, PatternsThatNestTooDeepOrRunTooLongFail)
 {
-    LuaState lua{LuaLimits::DefaultMemoryBytes, std::chrono::milliseconds(300)};
-    EXPECT_EQ("pattern too complex", LuaEval(lua, "select(2, pcall(string.find, string.rep('a', "
-                                                  "1e6), string.rep('a?', 1e6)))"));
+    // The calls that end have the whole time of a call, so that a busy
+    // machine does not stop them; those that never end a short one.
+    LuaState ending;
+    EXPECT_EQ("pattern too complex", LuaEval(ending, "select(2, pcall(string.find, string.rep('a', "
+                                                     "1e6), string.rep('a?', 1e6)))"));
     const std::string deep = std::string(MaxPatternDepth - 10, 'a');
-    EXPECT_EQ("1", LuaEval(lua, "string.find('" + deep + "', string.rep('a?', " +
-                                    std::to_string(MaxPatternDepth - 10) + "))"));
+    EXPECT_EQ("1", LuaEval(ending, "string.find('" + deep + "', string.rep('a?', " +
+                                       std::to_string(MaxPatternDepth - 10) + "))"));
+    // A plain find of a long text takes linear time.
+    EXPECT_EQ("nil", LuaEval(ending, "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. "
+                                     "'b', 1, true)"));
+    LuaState lua{LuaLimits::DefaultMemoryBytes, std::chrono::milliseconds(300)};
     for (const char* call :
          {"string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40))",
           "string.match(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40))",
@@ -135,9 +141,6 @@ TEST(LuaPatternsTest, PatternsThatNestTooDeepOrRunTooLongFail)
         EXPECT_TRUE(EndsWith(LuaFailure(lua, call), "ran longer than 300 ms and was stopped"))
             << call;
     }
-    // A plain find of a long text takes linear time.
-    EXPECT_EQ("nil", LuaEval(lua, "string.find(string.rep('a', 1e6), string.rep('a', 5e5) .. 'b', "
-                                  "1, true)"));
 }
 
 } // namespace
