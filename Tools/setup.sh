@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build pkg-config g++
     libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev libjpeg-dev
-    libpng-dev libtiff-dev libwebp-dev libgdk-pixbuf-2.0-dev libflac-dev libsoxr-dev
+    libpng-dev libtiff-dev libwebp-dev libgif-dev libgdk-pixbuf-2.0-dev libflac-dev libsoxr-dev
     libsndfile1-dev libmpg123-dev libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
     liblua5.1-0-dev libtinyxml-dev libminizip-dev libvorbis-dev
     libboost-dev libboost-iostreams-dev

@@ -1,5 +1,8 @@
 #include "Graphics/PictureHeader.h"
 
+#include "Graphics/GifDecoder.h"
+#include "Graphics/PixbufDecoder.h"
+
 #include <SDL_image.h>
 #include <algorithm>
 #include <cctype>
@@ -155,6 +158,18 @@ bool ReadWebp(SDL_RWops* stream, PictureHeader& header)
     return true;
 }
 
+SurfacePtr DecodeGif(SDL_RWops* stream, const PictureHeader&, const PictureHeader::SizeCheck& check,
+                     PictureHeader::Size& size)
+{
+    return GifDecoder::Decode(stream, check, size);
+}
+
+SurfacePtr DecodeWithPixbuf(SDL_RWops* stream, const PictureHeader& header,
+                            const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
+{
+    return PixbufDecoder::Decode(stream, header.pixbufType, check, size);
+}
+
 struct Format
 {
     const char* name;
@@ -163,7 +178,9 @@ struct Format
     // SDL_image hands to their libraries.
     bool (*read)(SDL_RWops* stream, PictureHeader& header);
     PictureHeader::Decoder decode;
-    // gdk-pixbuf's loader, for the formats it decodes.
+    // The decoder of the others, and gdk-pixbuf's loader for those it
+    // decodes.
+    PictureHeader::CheckedDecoder checkedDecode;
     const char* pixbufType;
     // Why no picture of the format is decoded; null for the others.
     const char* refusal;
@@ -178,22 +195,23 @@ constexpr const char* NoDecoder =
 // SDL_image's tests of the formats in the order in which IMG_Load_RW tries
 // them, which picks the decoder.
 const Format Formats[] = {
-    {"TGA", nullptr, nullptr, nullptr, "tga", nullptr, 0},
-    {"CUR", IMG_isCUR, nullptr, nullptr, "ico", nullptr, 0},
-    {"ICO", IMG_isICO, nullptr, nullptr, "ico", nullptr, 0},
-    {"BMP", IMG_isBMP, nullptr, nullptr, "bmp", nullptr, 0},
-    {"GIF", IMG_isGIF, nullptr, nullptr, "gif", nullptr, PictureHeader::LargestSlowFile},
-    {"JPG", IMG_isJPG, ReadJpeg, IMG_LoadJPG_RW, nullptr, nullptr, 0},
-    {"LBM", IMG_isLBM, nullptr, nullptr, nullptr, NoDecoder, 0},
-    {"PCX", IMG_isPCX, nullptr, nullptr, nullptr, NoDecoder, 0},
-    {"PNG", IMG_isPNG, ReadPng, IMG_LoadPNG_RW, nullptr, nullptr, 0},
-    {"PNM", IMG_isPNM, nullptr, nullptr, "pnm", nullptr, 0},
-    {"TIF", IMG_isTIF, ReadTiff, IMG_LoadTIF_RW, nullptr, nullptr, 0},
-    {"XCF", IMG_isXCF, nullptr, nullptr, nullptr,
+    {"TGA", nullptr, nullptr, nullptr, DecodeWithPixbuf, "tga", nullptr, 0},
+    {"CUR", IMG_isCUR, nullptr, nullptr, DecodeWithPixbuf, "ico", nullptr, 0},
+    {"ICO", IMG_isICO, nullptr, nullptr, DecodeWithPixbuf, "ico", nullptr, 0},
+    {"BMP", IMG_isBMP, nullptr, nullptr, DecodeWithPixbuf, "bmp", nullptr, 0},
+    {"GIF", IMG_isGIF, nullptr, nullptr, DecodeGif, nullptr, nullptr, 0},
+    {"JPG", IMG_isJPG, ReadJpeg, IMG_LoadJPG_RW, nullptr, nullptr, nullptr, 0},
+    {"LBM", IMG_isLBM, nullptr, nullptr, nullptr, nullptr, NoDecoder, 0},
+    {"PCX", IMG_isPCX, nullptr, nullptr, nullptr, nullptr, NoDecoder, 0},
+    {"PNG", IMG_isPNG, ReadPng, IMG_LoadPNG_RW, nullptr, nullptr, nullptr, 0},
+    {"PNM", IMG_isPNM, nullptr, nullptr, DecodeWithPixbuf, "pnm", nullptr, 0},
+    {"TIF", IMG_isTIF, ReadTiff, IMG_LoadTIF_RW, nullptr, nullptr, nullptr, 0},
+    {"XCF", IMG_isXCF, nullptr, nullptr, nullptr, nullptr,
      "its decoder allocates by its layers and tiles, which its size does not bound", 0},
-    {"XPM", IMG_isXPM, nullptr, nullptr, "xpm", nullptr, PictureHeader::LargestSlowFile},
-    {"XV", IMG_isXV, nullptr, nullptr, nullptr, NoDecoder, 0},
-    {"WEBP", IMG_isWEBP, ReadWebp, IMG_LoadWEBP_RW, nullptr, nullptr, 0},
+    {"XPM", IMG_isXPM, nullptr, nullptr, DecodeWithPixbuf, "xpm", nullptr,
+     PictureHeader::LargestXpmFile},
+    {"XV", IMG_isXV, nullptr, nullptr, nullptr, nullptr, NoDecoder, 0},
+    {"WEBP", IMG_isWEBP, ReadWebp, IMG_LoadWEBP_RW, nullptr, nullptr, nullptr, 0},
 };
 
 std::string Upper(std::string text)
@@ -318,6 +336,7 @@ PictureHeader PictureHeader::Read(SDL_RWops* stream, const std::string& extensio
         return header;
     header.format = format->name;
     header.decode = format->decode;
+    header.checkedDecode = format->checkedDecode;
     header.pixbufType = format->pixbufType;
     header.refusal = format->refusal;
     header.largestFile = format->largestFile;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Graphics/JpegHeader.h"
+#include "Graphics/Surface.h"
 
 #include <SDL_video.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,9 @@
 // (found by SDL_image's own tests, in its own order) and the decoder that
 // takes it. PNG, JPEG, TIFF and WebP go to SDL_image, which hands them to
 // their libraries (libpng, libjpeg, libtiff, libwebp); the same libraries
-// read their size here first. GIF, BMP, ICO, CUR, PNM, TGA and XPM go to
-// gdk-pixbuf (PixbufDecoder), which gives their size itself.
+// read their size here first. The others go to a decoder that gives the sizes
+// it meets before it allocates for them: GIF to giflib (GifDecoder), BMP,
+// ICO, CUR, PNM, TGA and XPM to gdk-pixbuf (PixbufDecoder).
 struct PictureHeader
 {
     using Decoder = SDL_Surface* (*)(SDL_RWops* stream);
@@ -23,12 +26,19 @@ struct PictureHeader
         int height;
     };
 
-    // The largest GIF and XPM file taken, well above what the largest
-    // picture takes: the XPM decoder makes the pixels before it gives their
-    // size (four bytes for every byte of the file at most), and the GIF
-    // decoder's time grows faster than the file (14 s for 35 MB of noise of
-    // 8192x4096 pixels).
-    static constexpr std::int64_t LargestSlowFile = 64ll << 20;
+    // Throws to refuse a picture of this size.
+    using SizeCheck = std::function<void(const Size& size)>;
+    // Decodes the picture from where the stream stands, running the check on
+    // each size it meets before it allocates for it, the picture's first,
+    // which it sets into size; what the check throws comes out. Null when the
+    // decoder fails.
+    using CheckedDecoder = SurfacePtr (*)(SDL_RWops* stream, const PictureHeader& header,
+                                          const SizeCheck& check, Size& size);
+
+    // The largest XPM file taken, well above what the largest picture takes:
+    // the XPM decoder makes the pixels before it gives their size (four bytes
+    // for every byte of the file at most).
+    static constexpr std::int64_t LargestXpmFile = 64ll << 20;
 
     // Reads from where the stream stands and seeks back there. A file that no
     // test recognises is taken as the type its extension (lower case) names
@@ -47,7 +57,10 @@ struct PictureHeader
 
     // SDL_image's decoder of the format, for PNG, JPEG, TIFF and WebP.
     Decoder decode = nullptr;
-    // gdk-pixbuf's loader of the format ("gif", "bmp", ...), for the others.
+    // The decoder of the others, which checks the sizes itself.
+    CheckedDecoder checkedDecode = nullptr;
+    // gdk-pixbuf's loader of the format ("bmp", "ico", ...), for those it
+    // decodes.
     const char* pixbufType = nullptr;
     // Why no picture of this format is decoded (PCX, ILBM/PBM, XV, XCF);
     // null for the formats read.
@@ -58,7 +71,7 @@ struct PictureHeader
     std::int64_t largestFile = 0;
     // Whether the size below was read, for the formats SDL_image decodes:
     // false for a header that is cut or damaged, and for the other formats,
-    // whose decoder gives the size.
+    // whose decoder checks the size.
     bool sized = false;
     // The size of the surface the decoder makes.
     Size size = {};

@@ -2,14 +2,12 @@
 
 #include "Engine/Error.h"
 #include "Engine/ResourceLoader.h"
-#include "Graphics/GifFrames.h"
 
 #include <cstring>
 #include <exception>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,7 @@ namespace
 
 struct Loading
 {
-    const PixbufDecoder::SizeCheck& check;
+    const PictureHeader::SizeCheck& check;
     PictureHeader::Size& size;
     std::exception_ptr refusal;
 };
@@ -48,9 +46,7 @@ struct LoaderUnref
 using LoaderPtr = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
 
 // The loader's work on each part grows with what it holds already (copies of
-// its buffer, and for a GIF a frame decoded again), so a large GIF costs in
-// the square of its size either way; parts of a megabyte keep the largest
-// GIF taken to seconds.
+// its buffer), so parts of a megabyte keep the largest file taken to seconds.
 constexpr int PartBytes = 1 << 20;
 
 // gdk-pixbuf reads its list of loaders and opens each loader's module the
@@ -70,27 +66,18 @@ void OpenLoaders()
     }
 }
 
-const guchar GifTrailer = ';';
-
 // Hands the loader the stream up to its end, a part at a time, with a stop
 // point between the parts; false when the loader fails or the picture is
-// refused. The frames of a GIF are checked before the loader sees them, and a
-// GIF that lacks only its trailer is given it.
-bool Feed(GdkPixbufLoader* loader, const char* type, SDL_RWops* stream, const Loading& loading)
+// refused.
+bool Feed(GdkPixbufLoader* loader, SDL_RWops* stream, const Loading& loading)
 {
-    std::optional<GifFrames> frames;
-    if (std::strcmp(type, "gif") == 0)
-        frames.emplace(loading.check);
     std::vector<guchar> part(PartBytes);
     for (;;)
     {
         ResourceLoader::StopPoint();
         const int count = SDL_RWread(stream, part.data(), 1, PartBytes);
         if (count <= 0)
-            return !frames || !frames->LacksOnlyItsTrailer() ||
-                   gdk_pixbuf_loader_write(loader, &GifTrailer, 1, nullptr);
-        if (frames)
-            frames->Walk(part.data(), static_cast<std::size_t>(count));
+            return true;
         if (!gdk_pixbuf_loader_write(loader, part.data(), static_cast<gsize>(count), nullptr) ||
             loading.refusal)
             return false;
@@ -124,8 +111,8 @@ SurfacePtr ToSurface(const GdkPixbuf* pixbuf)
 
 } // namespace
 
-SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const SizeCheck& check,
-                                 PictureHeader::Size& size)
+SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type,
+                                 const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
 {
     static std::once_flag opened;
     std::call_once(opened, OpenLoaders);
@@ -144,7 +131,7 @@ SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type, const Size
     bool fed = false;
     try
     {
-        fed = Feed(loader.get(), type, stream, loading);
+        fed = Feed(loader.get(), stream, loading);
     }
     catch (...)
     {

@@ -9,7 +9,6 @@
 #include "Engine/Xml.h"
 #include "Graphics/CheckGLError.h"
 #include "Graphics/PictureHeader.h"
-#include "Graphics/PixbufDecoder.h"
 
 #include <SDL_endian.h>
 #include <algorithm>
@@ -244,7 +243,7 @@ void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const s
         throw Error("The ", header.format, " image '", name,
                     "' is too large: " + MegaBytes(header.fileBytes) + "; such a file may have " +
                         MegaBytes(header.largestFile));
-    if (header.pixbufType)
+    if (header.checkedDecode)
         return;
     if (!header.sized)
         throw Error("Can't read the size of the ", header.format, " image '", name, "'");
@@ -344,8 +343,8 @@ SurfacePtr Texture::DecodePicture(SDL_RWops* stream, const std::string& name, bo
     };
     PictureHeader::Size size = header.size;
     SurfacePtr surface;
-    if (header.pixbufType)
-        surface = PixbufDecoder::Decode(stream, header.pixbufType, check, size);
+    if (header.checkedDecode)
+        surface = header.checkedDecode(stream, header, check, size);
     else
     {
         check(size);

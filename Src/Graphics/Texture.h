@@ -60,8 +60,8 @@ public:
     // Throws Error, naming the file, for a picture that LoadSurface does not
     // decode: one that no decoder takes, of a format refused, whose size
     // cannot be read or fails CheckSize, or whose decoder would take too much
-    // besides. The size of a format that gdk-pixbuf decodes is checked while
-    // it decodes.
+    // besides. The size of a format whose decoder checks the sizes itself
+    // (GIF, ICO, BMP, ...) is checked while it decodes.
     static void CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name);
     // Throws Error, naming the file, for a picture of no pixels or past the
     // bounds above: a texture's after the rescale, or a strip's.

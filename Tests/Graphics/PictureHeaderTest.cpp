@@ -51,13 +51,13 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         }
         ASSERT_NE(nullptr, header.format) << name;
         EXPECT_EQ(FormatOfExtension.at(extension), header.format) << name;
-        EXPECT_EQ(1, (header.refusal != nullptr) + (header.pixbufType != nullptr) +
+        EXPECT_EQ(1, (header.refusal != nullptr) + (header.checkedDecode != nullptr) +
                          (header.decode != nullptr))
             << name;
         if (header.refusal)
             ++decoders["none"];
-        else if (header.pixbufType)
-            ++decoders[header.pixbufType];
+        else if (header.checkedDecode)
+            ++decoders[header.pixbufType ? header.pixbufType : header.format];
         else
         {
             ++decoders["SDL_image"];
@@ -74,8 +74,8 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         SDL_RWclose(stream);
     }
     const std::map<std::string, int> expected = {
-        {"SDL_image", 22}, {"bmp", 7}, {"gif", 4}, {"ico", 3}, {"pnm", 6},
-        {"tga", 7},        {"xpm", 3}, {"none", 6}};
+        {"SDL_image", 22}, {"bmp", 7}, {"GIF", 4}, {"ico", 3},
+        {"pnm", 6},        {"tga", 7}, {"xpm", 3}, {"none", 6}};
     EXPECT_EQ(expected, decoders);
 }
 

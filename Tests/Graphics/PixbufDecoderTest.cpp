@@ -6,7 +6,6 @@
 #include "Support/TempDirectory.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -14,76 +13,6 @@
 
 namespace
 {
-
-// The most memory the process has asked for, touched or not, from /proc.
-long long PeakBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
-    {
-        long long kilobytes = 0;
-        if (key == "VmPeak:" && status >> kilobytes)
-            return kilobytes << 10;
-    }
-    return 0;
-}
-
-// Each channel within the tolerance; the colour of a transparent pixel does
-// not count.
-bool PixelsClose(Uint32 a, Uint32 b, int tolerance)
-{
-    if ((a >> 24) == 0 && (b >> 24) == 0)
-        return true;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                     static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-// The pixels ImageMagick decodes of the picture's first frame, as
-// 0xAARRGGBB, rows top first.
-std::vector<Uint32> ImageMagickPixels(const std::string& file)
-{
-    Convert("'" + file + "[0]' -depth 8 rgba:reference.rgba");
-    const std::string bytes = ReadTextFile("reference.rgba");
-    std::vector<Uint32> pixels;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
-    {
-        const auto byte = [&](int k)
-        { return static_cast<Uint32>(static_cast<Uint8>(bytes[i + k])); };
-        pixels.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
-    }
-    return pixels;
-}
-
-// Fails the test unless the game decodes the file to the pixels given (the
-// size's, rows top first) within 2 levels a channel.
-void ExpectPixels(const std::string& file, int width, int height,
-                  const std::vector<Uint32>& expected)
-{
-    SurfacePtr surface;
-    const std::string error = ErrorOf([&] { surface = Texture::LoadSurface(file, false); });
-    ASSERT_NE(nullptr, surface) << file << ": " << error;
-    ASSERT_EQ(width, surface->w) << file;
-    ASSERT_EQ(height, surface->h) << file;
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(width * height)) << file;
-    int wrong = 0;
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const Uint32 pixel = ReadPixel(surface.get(), x, y);
-            const Uint32 reference = expected[y * width + x];
-            if (!PixelsClose(pixel, reference, 2) && ++wrong <= 3)
-                ADD_FAILURE() << file << " at " << x << "," << y << ": " << std::hex << pixel
-                              << ", not " << reference;
-        }
-    }
-}
 
 std::string Little16(int value)
 {
@@ -161,114 +90,23 @@ TEST(PixbufDecoderTest, XpmPicturesShow)
     ASSERT_NE(nullptr, undefined);
     EXPECT_EQ(2, undefined->w);
     EXPECT_EQ(0xFFFF0000, ReadPixel(undefined.get(), 0, 0));
-    ExpectPixels("clear.xpm", 3, 1, {0xFF0000FF, 0, 0xFF0000FF});
+    ExpectPixels(Texture::LoadSurface("clear.xpm", false).get(), 3, 1, {0xFF0000FF, 0, 0xFF0000FF});
     for (const char* options : {"-colors 16", "", "-alpha set -channel A -evaluate set 0"})
     {
         Convert(std::string("-size 13x7 gradient:red-blue ") + options + " made.xpm");
-        ExpectPixels("made.xpm", 13, 7, ImageMagickPixels("made.xpm"));
+        ExpectPixels(Texture::LoadSurface("made.xpm", false).get(), 13, 7,
+                     ImageMagickPixels("made.xpm"));
     }
 }
 
 // An XPM's decoder makes the pixels before it gives their size, at most four
-// bytes for each byte of the file; a GIF's takes a time that grows faster
-// than the file.
-TEST(PixbufDecoderTest, XpmAndGifFilesAreBounded)
+// bytes for each byte of the file.
+TEST(PixbufDecoderTest, XpmFilesAreBounded)
 {
     const TempDirectory directory;
-    for (const auto& [file, start] : {std::pair{"large.xpm", "/* XPM */\n"},
-                                      std::pair{"large.gif", "GIF89a"}})
-    {
-        WriteTextFile(file, start + std::string(65 << 20, ' '));
-        const std::string format = file == std::string("large.xpm") ? "XPM" : "GIF";
-        EXPECT_EQ("The " + format + " image '" + file +
-                      "' is too large: 65 MB; such a file may have 64 MB",
-                  ErrorOf([&] { Texture::LoadSurface(file, true); }));
-    }
-}
-
-// A GIF's decoder allocates every frame at the frame's size, which may be far
-// larger than the screen it announces; each frame is held to the bounds, as
-// the decoder steps through the blocks (passing over stray bytes), and bytes
-// inside a block are never taken for a frame.
-TEST(PixbufDecoderTest, EveryFrameOfAGifIsBounded)
-{
-    const TempDirectory directory;
-    const std::string screen = std::string("GIF89a") + Little16(13) + Little16(39);
-    const auto frame = [](int width, int height)
-    { return "," + Little16(0) + Little16(0) + Little16(width) + Little16(height) + '\0'; };
-    // One pixel of colour 0: codes of three bits, clear, 0, end.
-    const std::string pixel = std::string("\x02\x02\x44\x01\x00", 5);
-    const std::string noTable = std::string(2, '\0');
-    const std::string table = std::string("\x81\0\0", 3) + std::string(12, '\x7F');
-    const std::string comment = std::string("!\xFE\x0A", 3) + frame(16384, 16) + '\0';
-    // A graphic control block and a looping block, each longer than its
-    // fields, with the bytes of a frame inside.
-    const std::string control = std::string("!\xF9\x0E\0\0\0\0", 7) + frame(16384, 16384) + '\0';
-    const std::string looping =
-        std::string("!\xFF\x0BNETSCAPE2.0\x0D\x01\0\0", 18) + frame(16384, 16384) + '\0';
-    const struct
-    {
-        const char* file;
-        std::string bytes;
-        const char* error; // the start of the error; null for a picture that shows
-    } cases[] = {
-        {"found.gif",
-         std::string("GIF87a\x0d\x00\x27\x00\xf2\x00\x00\x00\x00\x00\x00\x00\x00\x4b\x00\x2a\xaa"
-                     "\x00\x55\x55\x00\xaa\x2a\x00\xd4\x00\x36\x00\x00\x00\x00\x2c\xeb\xad\x89"
-                     "\xff\xe0\x38\x37\x61\x0d\x00\x27\x00\xf2\x00\x00\x00\x00\x00\x00\x00\x00"
-                     "\x4b\x00\x2a\xaa\x00\x55\x55\x00\xaa\x2a\x57\x8c\x64\x49\x1a\x68\xaa\xa6"
-                     "\x09\x00\x3b",
-                     80),
-         "The image 'found.gif' is too large: 14560x24887"},
-        {"stray.gif", screen + table + comment + "x" + frame(16384, 16) + pixel + ";",
-         "The image 'stray.gif' is too large: 16384x16"},
-        {"second.gif", screen + noTable + frame(1, 1) + pixel + frame(9000, 1) + pixel + ";",
-         "The image 'second.gif' is too large: 9000x1"},
-        {"inside.gif",
-         std::string("GIF89a") + Little16(1) + Little16(1) + table + comment + frame(1, 1) + pixel +
-             ";",
-         nullptr},
-        {"control.gif",
-         std::string("GIF89a") + Little16(1) + Little16(1) + table + control + frame(1, 1) + pixel +
-             ";",
-         nullptr},
-        {"looping.gif",
-         std::string("GIF89a") + Little16(1) + Little16(1) + table + looping + frame(1, 1) + pixel +
-             ";",
-         nullptr},
-    };
-    const long long startPeak = PeakBytes();
-    for (const auto& [file, bytes, error] : cases)
-    {
-        WriteBytes(file, bytes);
-        SurfacePtr surface;
-        const std::string message =
-            ErrorOf([&, file = file] { surface = Texture::LoadSurface(file, true); });
-        if (error)
-            EXPECT_EQ(0u, message.rfind(error, 0)) << file << ": " << message;
-        else
-            EXPECT_NE(nullptr, surface) << file << ": " << message;
-    }
-    EXPECT_LT(PeakBytes() - startPeak, 64ll << 20);
-}
-
-// Some encoders end a GIF without its trailer byte; SDL_image showed such a
-// file, and so does the game. A GIF cut inside a frame is still refused.
-TEST(PixbufDecoderTest, AGifThatLacksOnlyItsTrailerShows)
-{
-    const TempDirectory directory;
-    Convert("-size 13x7 gradient:red-blue whole.gif");
-    Convert("-size 13x7 gradient:red-blue -size 13x7 gradient:green-white -adjoin frames.gif");
-    const std::string whole = ReadTextFile("whole.gif");
-    const std::string frames = ReadTextFile("frames.gif");
-    ASSERT_EQ(';', whole.back());
-    WriteBytes("cut.gif", whole.substr(0, whole.size() - 1));
-    WriteBytes("cut-frames.gif", frames.substr(0, frames.size() - 1));
-    WriteBytes("cut-inside.gif", whole.substr(0, whole.size() - 4));
-    ExpectPixels("cut.gif", 13, 7, ImageMagickPixels("whole.gif"));
-    ExpectPixels("cut-frames.gif", 13, 7, ImageMagickPixels("frames.gif"));
-    EXPECT_EQ("Unknown texture format: cut-inside.gif",
-              ErrorOf([] { Texture::LoadSurface("cut-inside.gif", true); }));
+    WriteTextFile("large.xpm", "/* XPM */\n" + std::string(65 << 20, ' '));
+    EXPECT_EQ("The XPM image 'large.xpm' is too large: 65 MB; such a file may have 64 MB",
+              ErrorOf([] { Texture::LoadSurface("large.xpm", true); }));
 }
 
 // Every format the game reads, in every variant ImageMagick writes: the game
@@ -324,7 +162,7 @@ TEST(PixbufDecoderTest, EveryVariantShowsThePixelsImageMagickDecodes)
     {
         SCOPED_TRACE(c.file);
         Convert("base.png " + c.options + c.file);
-        ExpectPixels(c.file, 13, 7, ImageMagickPixels(c.file));
+        ExpectPixels(Texture::LoadSurface(c.file, false).get(), 13, 7, ImageMagickPixels(c.file));
     }
     // ImageMagick 6 writes a TGA's rows top first under a descriptor that
     // says bottom first, so the files are written here.
@@ -348,7 +186,8 @@ TEST(PixbufDecoderTest, EveryVariantShowsThePixelsImageMagickDecodes)
                                          ".tga";
                 SCOPED_TRACE(file);
                 WriteBytes(file, Tga(5, 7, runLengths, bits, topFirst));
-                ExpectPixels(file, 5, 7, bits == 32 ? pattern : opaque);
+                ExpectPixels(Texture::LoadSurface(file, false).get(), 5, 7,
+                             bits == 32 ? pattern : opaque);
             }
         }
     }

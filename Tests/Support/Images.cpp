@@ -1,10 +1,13 @@
 #include "Support/Images.h"
 
 #include "Support/ChildProcess.h"
+#include "Support/TempDirectory.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <memory>
@@ -246,6 +249,126 @@ void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& f
     WriteBytes(name, gif + ";");
 }
 
+namespace
+{
+
+// The colour indices coded with LZW codes of 3 bits (a code size of 2), a
+// clear code after every two, so that the codes never grow; in sub-blocks.
+std::string CodedIndices(const std::vector<int>& indices)
+{
+    constexpr int Clear = 4;
+    constexpr int End = 5;
+    std::vector<int> codes = {Clear};
+    for (std::size_t i = 0; i < indices.size(); ++i)
+    {
+        if (i > 0 && i % 2 == 0)
+            codes.push_back(Clear);
+        codes.push_back(indices[i]);
+    }
+    codes.push_back(End);
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const int code : codes)
+    {
+        bits |= static_cast<unsigned>(code) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8)
+            bytes += static_cast<char>(bits & 0xFF);
+    }
+    if (count > 0)
+        bytes += static_cast<char>(bits & 0xFF);
+    return bytes;
+}
+
+// The bytes in sub-blocks of 255 at most, then the empty one.
+std::string SubBlocks(const std::string& bytes)
+{
+    std::string blocks;
+    for (std::size_t at = 0; at < bytes.size(); at += 255)
+    {
+        const std::string block = bytes.substr(at, 255);
+        blocks += static_cast<char>(block.size()) + block;
+    }
+    return blocks + '\0';
+}
+
+// LZW codes of any count of pixels of colour 0, code size 2: each code is the
+// longest run of colour 0 in the table, and adds the run one longer, until the
+// table is full; a code grows by a bit once the table has a code it cannot
+// hold.
+std::string CodedRun(long long pixels)
+{
+    constexpr int End = 5;
+    constexpr int LargestCode = 4095;
+    std::string bytes;
+    std::uint64_t bits = 4; // the clear code
+    int count = 3;
+    int width = 3;
+    int next = End + 1;
+    long long longest = 1;
+    const auto put = [&](int code)
+    {
+        bits |= static_cast<std::uint64_t>(code) << count;
+        for (count += width; count >= 8; count -= 8, bits >>= 8)
+            bytes += static_cast<char>(bits & 0xFF);
+    };
+    for (long long left = pixels; left > 0;)
+    {
+        const long long run = std::min(longest, left);
+        put(run == 1 ? 0 : End + 1 + static_cast<int>(run - 2));
+        left -= run;
+        if (next <= LargestCode)
+        {
+            longest += run == longest;
+            ++next;
+            width += next == (1 << width) + 1 && width < 12;
+        }
+    }
+    put(End);
+    if (count > 0)
+        bytes += static_cast<char>(bits & 0xFF);
+    return bytes;
+}
+
+std::string FrameDescriptor(int left, int top, int width, int height)
+{
+    return "," + LittleEndian16(left) + LittleEndian16(top) + LittleEndian16(width) +
+           LittleEndian16(height) + std::string(1, '\0');
+}
+
+} // namespace
+
+std::string GifScreen(int width, int height, const std::vector<Uint32>& colours)
+{
+    std::string table;
+    for (std::size_t i = 0; i < (colours.empty() ? 0 : colours.size() > 2 ? 4 : 2); ++i)
+    {
+        const Uint32 colour = i < colours.size() ? colours[i] : 0;
+        table += {static_cast<char>(colour >> 16), static_cast<char>(colour >> 8),
+                  static_cast<char>(colour)};
+    }
+    const char flags = table.empty() ? 0 : static_cast<char>(table.size() > 6 ? 0x91 : 0x80);
+    return "GIF89a" + LittleEndian16(width) + LittleEndian16(height) + flags +
+           std::string(2, '\0') + table;
+}
+
+std::string GifFrame(int left, int top, int width, int height, const std::vector<int>& indices)
+{
+    return FrameDescriptor(left, top, width, height) + '\2' + SubBlocks(CodedIndices(indices));
+}
+
+std::string GifRunFrame(int left, int top, int width, int height)
+{
+    return FrameDescriptor(left, top, width, height) + '\2' +
+           SubBlocks(CodedRun(static_cast<long long>(width) * height));
+}
+
+std::string GifControl(int transparent)
+{
+    return std::string("!\xF9\x04", 3) + static_cast<char>(transparent >= 0) +
+           std::string(2, '\0') + static_cast<char>(transparent >= 0 ? transparent : 0) + '\0';
+}
+
 void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options)
 {
     Convert("-size 16x16 gradient:red-blue " + options + " '" + name + "'");
@@ -308,6 +431,74 @@ std::string BrokenPicture::RefusalAt(const std::string& path) const
     if (file == "spin-found.gif")
         return "The image '" + path + "' has no pixels: 27149x0";
     return "Unknown texture format: " + path;
+}
+
+long long PeakBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key)
+    {
+        long long kilobytes = 0;
+        if (key == "VmPeak:" && status >> kilobytes)
+            return kilobytes << 10;
+    }
+    return 0;
+}
+
+std::vector<Uint32> ImageMagickPixels(const std::string& file)
+{
+    Convert("'" + file + "[0]' -background none -flatten -depth 8 rgba:reference.rgba");
+    const std::string bytes = ReadTextFile("reference.rgba");
+    std::vector<Uint32> pixels;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+    {
+        const auto byte = [&](int k)
+        { return static_cast<Uint32>(static_cast<Uint8>(bytes[i + k])); };
+        pixels.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
+    }
+    return pixels;
+}
+
+namespace
+{
+
+// Each channel within the tolerance; the colour of a transparent pixel does
+// not count.
+bool PixelsClose(Uint32 a, Uint32 b, int tolerance)
+{
+    if ((a >> 24) == 0 && (b >> 24) == 0)
+        return true;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ExpectPixels(const SDL_Surface* surface, int width, int height,
+                  const std::vector<Uint32>& expected)
+{
+    ASSERT_NE(nullptr, surface);
+    ASSERT_EQ(width, surface->w);
+    ASSERT_EQ(height, surface->h);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(width * height));
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const Uint32 pixel = ReadPixel(surface, x, y);
+            const Uint32 reference = expected[y * width + x];
+            if (!PixelsClose(pixel, reference, 2) && ++wrong <= 3)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixel << ", not "
+                              << reference;
+        }
+    }
 }
 
 void Convert(const std::string& arguments)

@@ -30,6 +30,19 @@ void WriteZeroPng(const std::string& name, int width, int height);
 // A GIF without colour tables whose frames have the sizes given (the screen
 // has the first one's); each frame holds the code of one pixel.
 void WriteGif(const std::string& name, const std::vector<std::pair<int, int>>& frames);
+
+// The parts of a GIF, written to the letter of the format. The start of the
+// file and its screen of the size, with a colour table of the colours
+// (0xRRGGBB, 2 to 4 of them), or none.
+std::string GifScreen(int width, int height, const std::vector<Uint32>& colours);
+// A frame at the place, without a colour table of its own, whose pixels have
+// the colours (0 to 3) of the indices, rows top first.
+std::string GifFrame(int left, int top, int width, int height, const std::vector<int>& indices);
+// A frame of any size whose pixels all have colour 0, its codes growing as an
+// encoder writes them: 23000x23000 pixels take 350 kB.
+std::string GifRunFrame(int left, int top, int width, int height);
+// A graphic control block of the transparent colour, or of none (-1).
+std::string GifControl(int transparent);
 // A JPEG that ImageMagick writes of a small gradient with the options (such
 // as "-colorspace CMYK"), whose frame header then claims the size and which
 // ends a few bytes into its first scan.
@@ -54,6 +67,18 @@ struct BrokenPicture
 std::vector<BrokenPicture> PicturesThatBrokeSdlImage();
 // Writes the bytes, making the file's folders.
 void WriteBytes(const std::string& name, const std::string& bytes);
+
+// The most memory the process has asked for, touched or not, from /proc.
+long long PeakBytes();
+// The pixels ImageMagick decodes of the picture's first frame, on its screen
+// where it has one (what the frame leaves of it transparent), as 0xAARRGGBB,
+// rows top first.
+std::vector<Uint32> ImageMagickPixels(const std::string& file);
+// Fails the test unless the surface has the size and the pixels given (rows
+// top first) within 2 levels a channel; the colour of a transparent pixel
+// does not count.
+void ExpectPixels(const SDL_Surface* surface, int width, int height,
+                  const std::vector<Uint32>& expected);
 
 // Runs ImageMagick's convert with the arguments (quoted as the shell takes
 // them); fails the current test when it fails.
