@@ -1,6 +1,7 @@
 #include "Graphics/PictureHeader.h"
 
 #include "Graphics/GifDecoder.h"
+#include "Graphics/IconDecoder.h"
 #include "Graphics/PixbufDecoder.h"
 
 #include <SDL_image.h>
@@ -164,6 +165,12 @@ SurfacePtr DecodeGif(SDL_RWops* stream, const PictureHeader&, const PictureHeade
     return GifDecoder::Decode(stream, check, size);
 }
 
+SurfacePtr DecodeIcon(SDL_RWops* stream, const PictureHeader& header,
+                      const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
+{
+    return IconDecoder::Decode(stream, header.fileBytes, check, size);
+}
+
 SurfacePtr DecodeWithPixbuf(SDL_RWops* stream, const PictureHeader& header,
                             const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
 {
@@ -196,8 +203,8 @@ constexpr const char* NoDecoder =
 // them, which picks the decoder.
 const Format Formats[] = {
     {"TGA", nullptr, nullptr, nullptr, DecodeWithPixbuf, "tga", nullptr, 0},
-    {"CUR", IMG_isCUR, nullptr, nullptr, DecodeWithPixbuf, "ico", nullptr, 0},
-    {"ICO", IMG_isICO, nullptr, nullptr, DecodeWithPixbuf, "ico", nullptr, 0},
+    {"CUR", IMG_isCUR, nullptr, nullptr, DecodeIcon, nullptr, nullptr, 0},
+    {"ICO", IMG_isICO, nullptr, nullptr, DecodeIcon, nullptr, nullptr, 0},
     {"BMP", IMG_isBMP, nullptr, nullptr, DecodeWithPixbuf, "bmp", nullptr, 0},
     {"GIF", IMG_isGIF, nullptr, nullptr, DecodeGif, nullptr, nullptr, 0},
     {"JPG", IMG_isJPG, ReadJpeg, IMG_LoadJPG_RW, nullptr, nullptr, nullptr, 0},

@@ -14,8 +14,8 @@
 // takes it. PNG, JPEG, TIFF and WebP go to SDL_image, which hands them to
 // their libraries (libpng, libjpeg, libtiff, libwebp); the same libraries
 // read their size here first. The others go to a decoder that gives the sizes
-// it meets before it allocates for them: GIF to giflib (GifDecoder), BMP,
-// ICO, CUR, PNM, TGA and XPM to gdk-pixbuf (PixbufDecoder).
+// it meets before it allocates for them: GIF to giflib (GifDecoder), ICO and
+// CUR to IconDecoder, BMP, PNM, TGA and XPM to gdk-pixbuf (PixbufDecoder).
 struct PictureHeader
 {
     using Decoder = SDL_Surface* (*)(SDL_RWops* stream);
@@ -59,7 +59,7 @@ struct PictureHeader
     Decoder decode = nullptr;
     // The decoder of the others, which checks the sizes itself.
     CheckedDecoder checkedDecode = nullptr;
-    // gdk-pixbuf's loader of the format ("bmp", "ico", ...), for those it
+    // gdk-pixbuf's loader of the format ("bmp", "pnm", ...), for those it
     // decodes.
     const char* pixbufType = nullptr;
     // Why no picture of this format is decoded (PCX, ILBM/PBM, XV, XCF);

@@ -369,6 +369,56 @@ std::string GifControl(int transparent)
            std::string(2, '\0') + static_cast<char>(transparent >= 0 ? transparent : 0) + '\0';
 }
 
+IconImage IconBitmap(int width, int height, int bits, Uint32 colour)
+{
+    const std::string blueGreenRed = {static_cast<char>(colour), static_cast<char>(colour >> 8),
+                                      static_cast<char>(colour >> 16)};
+    // Rows of whole 32-bit words, bottom first; a palette's pixels all have
+    // colour 0.
+    const auto padded = [](std::string row) { return row + std::string((4 - row.size() % 4) % 4, '\0'); };
+    std::string palette;
+    std::string row;
+    if (bits <= 8)
+    {
+        palette = blueGreenRed + '\0' + std::string(4 * ((1u << bits) - 1), '\0');
+        row = padded(std::string((width * bits + 7) / 8, '\0'));
+    }
+    else
+    {
+        for (int x = 0; x < width; ++x)
+            row += bits == 32 ? blueGreenRed + '\xFF' : blueGreenRed;
+        row = padded(row);
+    }
+    const std::string mask = padded(std::string((width + 7) / 8, '\0'));
+    std::string bitmap = LittleEndian32(40) + LittleEndian32(static_cast<std::uint32_t>(width)) +
+                         LittleEndian32(static_cast<std::uint32_t>(2 * height)) +
+                         LittleEndian16(1) + LittleEndian16(bits) + std::string(24, '\0') +
+                         palette;
+    for (int y = 0; y < height; ++y)
+        bitmap += row;
+    for (int y = 0; y < height; ++y)
+        bitmap += mask;
+    return {width, height, bits < 8 ? 1 << bits : 0, bits, bitmap};
+}
+
+std::string Icon(int kind, const std::vector<IconImage>& images)
+{
+    std::string directory = LittleEndian16(0) + LittleEndian16(kind) +
+                            LittleEndian16(static_cast<int>(images.size()));
+    std::string data;
+    for (const IconImage& image : images)
+    {
+        const std::size_t offset = 6 + 16 * images.size() + data.size();
+        directory += {static_cast<char>(image.width & 0xFF), static_cast<char>(image.height & 0xFF),
+                      static_cast<char>(image.colours), '\0'};
+        directory += LittleEndian16(1) + LittleEndian16(image.bits) +
+                     LittleEndian32(static_cast<std::uint32_t>(image.bytes.size())) +
+                     LittleEndian32(static_cast<std::uint32_t>(offset));
+        data += image.bytes;
+    }
+    return directory + data;
+}
+
 void WriteJpegClaiming(const std::string& name, int width, int height, const std::string& options)
 {
     Convert("-size 16x16 gradient:red-blue " + options + " '" + name + "'");
@@ -446,9 +496,10 @@ long long PeakBytes()
     return 0;
 }
 
-std::vector<Uint32> ImageMagickPixels(const std::string& file)
+std::vector<Uint32> ImageMagickPixels(const std::string& file, int frame)
 {
-    Convert("'" + file + "[0]' -background none -flatten -depth 8 rgba:reference.rgba");
+    Convert("'" + file + "[" + std::to_string(frame) +
+            "]' -background none -flatten -depth 8 rgba:reference.rgba");
     const std::string bytes = ReadTextFile("reference.rgba");
     std::vector<Uint32> pixels;
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)

@@ -43,6 +43,21 @@ std::string GifFrame(int left, int top, int width, int height, const std::vector
 std::string GifRunFrame(int left, int top, int width, int height);
 // A graphic control block of the transparent colour, or of none (-1).
 std::string GifControl(int transparent);
+// An image of an icon as its directory gives it: its size, its count of
+// colours (0: 256 or more) and bits a pixel, and its bytes.
+struct IconImage
+{
+    int width;
+    int height;
+    int colours;
+    int bits;
+    std::string bytes;
+};
+// A bitmap of the size at the bits a pixel (1, 4, 8, 24 or 32) whose pixels
+// all have the colour (0xRRGGBB), with its mask, as an icon holds it.
+IconImage IconBitmap(int width, int height, int bits, Uint32 colour);
+// An icon (kind 1) or a cursor (2) of the images, in this order.
+std::string Icon(int kind, const std::vector<IconImage>& images);
 // A JPEG that ImageMagick writes of a small gradient with the options (such
 // as "-colorspace CMYK"), whose frame header then claims the size and which
 // ends a few bytes into its first scan.
@@ -70,10 +85,11 @@ void WriteBytes(const std::string& name, const std::string& bytes);
 
 // The most memory the process has asked for, touched or not, from /proc.
 long long PeakBytes();
-// The pixels ImageMagick decodes of the picture's first frame, on its screen
+// The pixels ImageMagick decodes of the picture's frame (or image of an
+// icon), the first by default, on its screen
 // where it has one (what the frame leaves of it transparent), as 0xAARRGGBB,
 // rows top first.
-std::vector<Uint32> ImageMagickPixels(const std::string& file);
+std::vector<Uint32> ImageMagickPixels(const std::string& file, int frame = 0);
 // Fails the test unless the surface has the size and the pixels given (rows
 // top first) within 2 levels a channel; the colour of a transparent pixel
 // does not count.

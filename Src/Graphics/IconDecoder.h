@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Graphics/PictureHeader.h"
+#include "Graphics/Surface.h"
+
+#include <cstdint>
+
+// Decodes an icon or a cursor (ICO, CUR): reads its directory, takes the
+// largest of its images, and hands that image alone to its decoder, a PNG to
+// libpng behind its header's check, a bitmap to gdk-pixbuf's loader as an icon
+// of that one image. (gdk-pixbuf decoded an icon whose PNG image follows its
+// bitmaps as noise.) The directory is checked first: an image that does not
+// lie inside the file, behind the directory, is passed over.
+class IconDecoder
+{
+public:
+    // Decodes the icon of the bytes given from where the stream stands; the
+    // check runs on the size of the image taken before its pixels are made,
+    // and what it throws comes out of Decode. Null when the directory holds
+    // no image that lies inside the file, or the image cannot be decoded.
+    static SurfacePtr Decode(SDL_RWops* stream, std::int64_t fileBytes,
+                             const PictureHeader::SizeCheck& check, PictureHeader::Size& size);
+};

@@ -1,0 +1,147 @@
+#include "Graphics/IconDecoder.h"
+
+#include "Graphics/PixbufDecoder.h"
+#include "Graphics/Texture.h"
+#include "Support/Capture.h"
+#include "Support/Images.h"
+#include "Support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace
+{
+
+constexpr Uint32 Red = 0xFF0000;
+constexpr Uint32 Green = 0x00FF00;
+constexpr Uint32 Blue = 0x0000FF;
+
+// The size and first pixel gdk-pixbuf's icon loader shows of the whole file.
+std::string PixbufChoice(const std::string& file)
+{
+    SDL_RWops* const stream = SDL_RWFromFile(file.c_str(), "rb");
+    PictureHeader::Size size = {};
+    const SurfacePtr surface =
+        PixbufDecoder::Decode(stream, "ico", [](const PictureHeader::Size&) {}, size);
+    SDL_RWclose(stream);
+    return surface ? std::to_string(surface->w) + "x" + std::to_string(surface->h) + " " +
+                         std::to_string(ReadPixel(surface.get(), 0, 0) & 0xFFFFFF)
+                   : "none";
+}
+
+std::string Choice(const SDL_Surface* surface)
+{
+    return std::to_string(surface->w) + "x" + std::to_string(surface->h) + " " +
+           std::to_string(ReadPixel(surface, 0, 0) & 0xFFFFFF);
+}
+
+} // namespace
+
+// Icon tools write the bitmaps of the small sizes first and a PNG of 256x256
+// last, which gdk-pixbuf decoded as noise; the PNG alone goes to libpng. A
+// cursor holds its images the same way.
+TEST(IconDecoderTest, AnIconWhosePngComesLastShowsItsLargestImage)
+{
+    const TempDirectory directory;
+    Convert("-size 256x256 gradient:red-blue -alpha set -channel A -fx 'i/w' +channel base.png");
+    for (const char* side : {"48", "32", "16"})
+        Convert(std::string("base.png -resize ") + side + "x" + side + " small" + side + ".png");
+    Convert("small48.png small32.png small16.png base.png layout.ico");
+    std::string icon = ReadTextFile("layout.ico");
+    ASSERT_EQ(4, icon[4]);
+    const std::size_t pngOffset = static_cast<Uint8>(icon[6 + 3 * 16 + 12]) |
+                                  static_cast<Uint8>(icon[6 + 3 * 16 + 13]) << 8;
+    ASSERT_EQ("\x89PNG", icon.substr(pngOffset, 4));
+    icon[2] = 2;
+    WriteBytes("layout.cur", icon);
+    const std::vector<Uint32> expected = ImageMagickPixels("layout.ico", 3);
+    for (const char* file : {"layout.ico", "layout.cur"})
+    {
+        SCOPED_TRACE(file);
+        ExpectPixels(Texture::LoadSurface(file, true).get(), 256, 256, expected);
+    }
+}
+
+// The largest image is taken; among images of one size, the one of more
+// colours, then the later one, as gdk-pixbuf took it. gdk-pixbuf took an image
+// of more colours before a larger one.
+TEST(IconDecoderTest, TheLargestImageIsTakenAndTiesAsGdkPixbufTookThem)
+{
+    const TempDirectory directory;
+    const struct
+    {
+        const char* file;
+        std::vector<IconImage> images;
+        const char* choice; // size and colour
+        bool asPixbuf;
+    } cases[] = {
+        {"sizes.ico",
+         {IconBitmap(16, 16, 32, Red), IconBitmap(48, 48, 32, Green), IconBitmap(32, 32, 32, Blue)},
+         "48x48 65280", true},
+        {"deeper-later.ico", {IconBitmap(32, 32, 8, Red), IconBitmap(32, 32, 32, Green)},
+         "32x32 65280", true},
+        {"deeper-first.ico", {IconBitmap(32, 32, 32, Green), IconBitmap(32, 32, 24, Red)},
+         "32x32 16711680", true},
+        {"more-colours-later.ico", {IconBitmap(32, 32, 4, Red), IconBitmap(32, 32, 8, Green)},
+         "32x32 65280", true},
+        {"more-colours-first.ico", {IconBitmap(32, 32, 8, Green), IconBitmap(32, 32, 4, Red)},
+         "32x32 65280", true},
+        {"two-colours.ico", {IconBitmap(16, 16, 4, Green), IconBitmap(16, 16, 1, Red)},
+         "16x16 65280", true},
+        {"larger-fewer-colours.ico", {IconBitmap(48, 48, 4, Red), IconBitmap(32, 32, 32, Green)},
+         "48x48 16711680", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteBytes(c.file, Icon(1, c.images));
+        EXPECT_EQ(c.choice, Choice(Texture::LoadSurface(c.file, false).get()));
+        EXPECT_EQ(c.asPixbuf, c.choice == PixbufChoice(c.file));
+    }
+}
+
+// The directory is read as hostile data: an image that does not lie inside
+// the file, behind the directory, is passed over, and an icon without one is
+// refused; the image taken is checked as any picture.
+TEST(IconDecoderTest, ADirectoryOfImagesOutsideTheFileIsRefused)
+{
+    const TempDirectory directory;
+    const std::string icon = Icon(1, {IconBitmap(16, 16, 32, Red)});
+    const auto patched = [&icon](std::size_t at, const std::string& bytes)
+    { return icon.substr(0, at) + bytes + icon.substr(at + bytes.size()); };
+    const std::string unknown = "Unknown texture format: ";
+    WriteZeroPng("wide.png", 9000, 1);
+    const IconImage wide = {0, 0, 0, 32, ReadTextFile("wide.png")};
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::string error; // empty for an icon that shows
+    } cases[] = {
+        {"no-images.ico", icon.substr(0, 4) + "\0\0"s, unknown + "no-images.ico"},
+        {"counted.ico", patched(4, "\xFF\xFF"), unknown + "counted.ico"},
+        {"far.ico", patched(18, "\0\0\x01\0"s), unknown + "far.ico"},
+        {"long.ico", patched(14, "\xFF\xFF\xFF\xFF"), unknown + "long.ico"},
+        {"inside-directory.ico", patched(18, "\x02\0\0\0"s), unknown + "inside-directory.ico"},
+        {"empty.ico", patched(14, "\0\0\0\0"s), unknown + "empty.ico"},
+        {"cut.ico", icon.substr(0, icon.size() - 1), unknown + "cut.ico"},
+        {"wide.ico", Icon(1, {wide}),
+         "The image 'wide.ico' is too large: 9000x1 pixels, 16384x1 with sides of powers of "
+         "two; a texture may have 8192 pixels a side and 8192x4096 in all"},
+        {"largest-outside.ico",
+         Icon(1, {IconBitmap(16, 16, 32, Red), IconBitmap(32, 32, 32, Green)}).substr(0, 6 + 32 + 1128),
+         ""},
+    };
+    const long long startPeak = PeakBytes();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteBytes(c.file, c.bytes);
+        EXPECT_EQ(c.error.empty() ? "no error" : c.error,
+                  ErrorOf([&] { Texture::LoadSurface(c.file, true); }));
+    }
+    EXPECT_LT(PeakBytes() - startPeak, 64ll << 20);
+}
