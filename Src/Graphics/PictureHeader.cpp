@@ -322,19 +322,6 @@ SDL_Surface* PictureHeader::Decode(SDL_RWops* stream) const
     return surface;
 }
 
-std::vector<const char*> PictureHeader::PixbufTypes()
-{
-    std::vector<const char*> types;
-    for (const Format& format : Formats)
-    {
-        const auto same = [&](const char* type)
-        { return std::strcmp(type, format.pixbufType) == 0; };
-        if (format.pixbufType && std::none_of(types.begin(), types.end(), same))
-            types.push_back(format.pixbufType);
-    }
-    return types;
-}
-
 PictureHeader PictureHeader::Read(SDL_RWops* stream, const std::string& extension)
 {
     PictureHeader header;

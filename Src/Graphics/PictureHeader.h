@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 // A picture file as the game meets it, read before it is decoded: its format
 // (found by SDL_image's own tests, in its own order) and the decoder that
@@ -44,8 +43,6 @@ struct PictureHeader
     // test recognises is taken as the type its extension (lower case) names
     // when that type has no signature (TGA), as IMG_LoadTyped_RW takes it.
     static PictureHeader Read(SDL_RWops* stream, const std::string& extension);
-    // gdk-pixbuf's loaders that the formats read take, each once.
-    static std::vector<const char*> PixbufTypes();
 
     // SDL_image's name of the format ("PNG", "JPG", ...); null when no
     // decoder takes the file.

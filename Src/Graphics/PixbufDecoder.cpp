@@ -49,21 +49,16 @@ using LoaderPtr = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
 // its buffer), so parts of a megabyte keep the largest file taken to seconds.
 constexpr int PartBytes = 1 << 20;
 
-// gdk-pixbuf reads its list of loaders and opens each loader's module the
-// first time it is asked for it, under locks of its own; done once here for
-// every type the game uses, it is done before any decode, whichever thread
-// comes first.
-void OpenLoaders()
+// gdk-pixbuf reads its list of loaders and opens a loader's module the first
+// time one of its type is made; loaders are made one at a time, so that a
+// module is opened whole before another thread makes a loader of its type.
+// Only the type of the picture is opened: the XPM loader makes a temporary
+// file as it is made.
+GdkPixbufLoader* NewLoader(const char* type, GError** error)
 {
-    for (const char* type : PictureHeader::PixbufTypes())
-    {
-        GdkPixbufLoader* const loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
-        if (loader)
-        {
-            gdk_pixbuf_loader_close(loader, nullptr);
-            g_object_unref(loader);
-        }
-    }
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
+    return gdk_pixbuf_loader_new_with_type(type, error);
 }
 
 // Hands the loader the stream up to its end, a part at a time, with a stop
@@ -114,10 +109,8 @@ SurfacePtr ToSurface(const GdkPixbuf* pixbuf)
 SurfacePtr PixbufDecoder::Decode(SDL_RWops* stream, const char* type,
                                  const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
 {
-    static std::once_flag opened;
-    std::call_once(opened, OpenLoaders);
     GError* error = nullptr;
-    const LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, &error));
+    const LoaderPtr loader(NewLoader(type, &error));
     if (!loader)
     {
         const std::string message = error->message;

@@ -6,7 +6,8 @@
 // Decodes pictures with gdk-pixbuf, the desktop's decoder of BMP, ICO/CUR,
 // PNM, TGA and XPM, which is maintained and fuzzed all the time (the decoders
 // SDL_image has of its own for these were never fuzzed). Only the loader of
-// the type named is used, so no other loader ever sees a file.
+// the type named is made, so no other loader ever sees a file; gdk-pixbuf
+// opens a loader's module the first time one of its type is made.
 class PixbufDecoder
 {
 public:

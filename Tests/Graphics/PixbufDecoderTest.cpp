@@ -7,12 +7,54 @@
 
 #include <cstdlib>
 #include <functional>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
+
+// TMPDIR set for the life of the object, then as it was.
+class TemporaryFolderSetting
+{
+public:
+    explicit TemporaryFolderSetting(const std::string& folder)
+        : had(std::getenv("TMPDIR") != nullptr), before(had ? std::getenv("TMPDIR") : "")
+    {
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderSetting()
+    {
+        if (had)
+            setenv("TMPDIR", before.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    const bool had;
+    const std::string before;
+};
+
+// How many files whose name starts with the prefix the watch saw made.
+int MadeFiles(int watch, const std::string& prefix)
+{
+    int made = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t bytes; (bytes = read(watch, events, sizeof events)) > 0;)
+    {
+        for (ssize_t at = 0; at < bytes;)
+        {
+            const auto* const event = reinterpret_cast<const inotify_event*>(events + at);
+            made += event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return made;
+}
 
 std::string Little16(int value)
 {
@@ -97,6 +139,29 @@ TEST(PixbufDecoderTest, XpmPicturesShow)
         ExpectPixels(Texture::LoadSurface("made.xpm", false).get(), 13, 7,
                      ImageMagickPixels("made.xpm"));
     }
+}
+
+// gdk-pixbuf's XPM loader passes the picture through a temporary file of its
+// own, which it makes as it is made; the loaders were all made at the first
+// picture decoded, so a BMP made one. Only an XPM makes one now.
+TEST(PixbufDecoderTest, OnlyAnXpmPassesThroughATemporaryFile)
+{
+    const TempDirectory directory;
+    const std::vector<std::string> files = {"a.bmp", "a.gif", "a.ico", "a.ppm", "a.tga", "a.xpm"};
+    for (const std::string& file : files)
+        Convert("-size 4x4 xc:red " + file);
+    // glib reads TMPDIR at its first use, in this test's own process under
+    // ctest; the watch is on the folder it read.
+    const TemporaryFolderSetting folder(directory.Path());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_LE(0, watch);
+    ASSERT_LE(0, inotify_add_watch(watch, g_get_tmp_dir(), IN_CREATE));
+    for (const std::string& file : files)
+    {
+        Texture::LoadSurface(file, true);
+        EXPECT_EQ(file == "a.xpm" ? 1 : 0, MadeFiles(watch, "gdkpixbuf-xpm-tmp")) << file;
+    }
+    close(watch);
 }
 
 // An XPM's decoder makes the pixels before it gives their size, at most four
