@@ -30,6 +30,7 @@ CONVERTED = [
     ("arithmetic.jpg", ["-define", "jpeg:arithmetic-coding=true"], "jpg:"),
     ("sampled.jpg", ["-sampling-factor", "2x2"], "jpg:"),
     ("still.gif", [], "gif:"), ("still87.gif", [], "gif87:"),
+    ("transparent.gif", ["-transparent", "red"], "gif:"),
     ("interlaced.gif", ["-interlace", "GIF"], "gif:"),
     ("v5.bmp", [], "bmp:"), ("v3.bmp", [], "bmp3:"), ("os2.bmp", [], "bmp2:"),
     ("palette.bmp", ["-colors", "16", "-type", "Palette"], "bmp3:"),
@@ -92,6 +93,54 @@ def tga(width, height, run_lengths, top_first):
     return header + b"".join(rows if top_first else reversed(rows))
 
 
+def lzw_blocks(indices):
+    """Colour indices below 4 as LZW codes of 3 bits (a clear code after every
+    two, so that the codes never grow), in sub-blocks."""
+    codes = [4]
+    for i, index in enumerate(indices):
+        if i and i % 2 == 0:
+            codes.append(4)
+        codes.append(index)
+    codes.append(5)
+    value = sum(code << (3 * i) for i, code in enumerate(codes))
+    data = value.to_bytes((3 * len(codes) + 7) // 8, "little")
+    return b"".join(bytes((len(data[i:i + 255]),)) + data[i:i + 255]
+                    for i in range(0, len(data), 255)) + b"\0"
+
+
+def gif_frame(left, top, width, height, flags, table=b""):
+    indices = [(x + y) % 4 for y in range(height) for x in range(width)]
+    return (b"," + struct.pack("<HHHHB", left, top, width, height, flags) + table + b"\2"
+            + lzw_blocks(indices))
+
+
+def gif(extensions, frame):
+    """A GIF of a 13x7 screen of four colours: the extensions, then the
+    frame."""
+    colours = bytes((255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", WIDTH, HEIGHT, 0x91, 0, 0) + colours + extensions
+            + frame + b";")
+
+
+def icon_file(images):
+    """An icon of the images (width, height, bits, bytes) in this order."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    data = b""
+    for width, height, bits, image in images:
+        directory += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits,
+                                 len(image), 6 + 16 * len(images) + len(data))
+        data += image
+    return directory + data
+
+
+def icon_bitmap(side):
+    """A 32-bit bitmap of the side, with its mask, as an icon holds it."""
+    header = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes((40 * x % 256, 30 * y % 256, 200, 255))
+                      for y in range(side) for x in range(side))
+    return header + pixels + bytes(4 * side)
+
+
 def xcf(width, height):
     return (b"gimp xcf file\0" + struct.pack(">III", width, height, 0) + struct.pack(">II", 0, 0)
             + struct.pack(">II", 0, 0))
@@ -116,6 +165,9 @@ def main():
     with open(os.path.join(folder, "icon.ico"), "rb") as icon:
         cursor = bytearray(icon.read())
     cursor[2] = 2
+    with open(os.path.join(folder, "rgba.png"), "rb") as png:
+        last_png = icon_file([(8, 8, 32, icon_bitmap(8)), (4, 4, 32, icon_bitmap(4)),
+                              (256, 256, 32, png.read())])
     bytes_per_row = (WIDTH + 15) // 16 * 2
     made = {
         "cursor.cur": bytes(cursor),
@@ -128,6 +180,16 @@ def main():
         "runs.tga": tga(WIDTH, HEIGHT, True, False),
         # A pixel of a colour the file does not define.
         "undefined.xpm": b'/* XPM */\nstatic char* p[] = {\n"2 1 1 1",\n". c red",\n".x"};\n',
+        # An icon whose PNG follows its bitmaps, as icon tools write them.
+        "png-last.ico": last_png,
+        # A frame across the screen's edge, interlaced, of colours of its own,
+        # behind a graphic control block of a transparent colour.
+        "across.gif": gif(b"!\xF9\x04\x01\0\0\x02\0",
+                          gif_frame(9, 4, 6, 5, 0xC1, bytes(range(12)))),
+        # An application block whose first sub-block is empty, read on to its
+        # next empty one, with the bytes of a frame inside.
+        "application.gif": gif(b"!\xFF\0\x0A," + struct.pack("<HHHHB", 0, 0, 16384, 256, 0)
+                               + b"\0", gif_frame(0, 0, WIDTH, HEIGHT, 0)),
     }
     for name, data in made.items():
         with open(os.path.join(folder, name), "wb") as out:

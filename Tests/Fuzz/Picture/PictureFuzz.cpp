@@ -1,17 +1,22 @@
 // Decodes arbitrary bytes as a picture exactly as the game decodes a texture
 // (Texture::DecodePicture: the header's checks, then SDL_image for PNG, JPEG,
-// TIFF and WebP, gdk-pixbuf for GIF, BMP, ICO, CUR, PNM, TGA and XPM), as a
-// file of no known extension and, when no format took it, as a ".tga". A
-// refusal is an Error; a surface of a size other than the one checked, or a
-// JPEG read as ink whose decoded pixels are no ink, is a finding. The runs
-// are counted by format (CountRun; ZEV_FUZZ_KIND=GIF runs GIFs alone).
+// TIFF and WebP, giflib for GIF, the icon reader for ICO and CUR, gdk-pixbuf
+// for BMP, PNM, TGA and XPM), as a file of no known extension and, when no
+// format took it, as a ".tga". A refusal is an Error; a surface of a size
+// other than the one checked, or a JPEG read as ink whose decoded pixels are
+// no ink, is a finding. The runs are counted by format (CountRun;
+// ZEV_FUZZ_KIND=GIF runs GIFs alone).
 //
-// gdk-pixbuf's BMP and ICO loaders grow their buffer to a size the file's
-// header gives, up to 4 GB, before they find that the file holds far less and
-// fail. The game reserves that memory and never touches it; here ASan, which
+// No allocation may pass the bound of what a picture within the bounds
+// takes: 128 MB, a surface of 8192x4096 pixels at four bytes a pixel or a
+// TIFF's strip (Texture::MaxDecoderBytes); a larger one fails. gdk-pixbuf's
+// BMP loader (and so an icon's bitmap) grows its buffer to a size the file's
+// header gives, up to 4 GB, before it finds that the file holds far less and
+// fails: the game reserves that memory and never touches it; here ASan, which
 // poisons every byte of it at every free, made such runs twenty times slower,
-// so it refuses any allocation over 256 MB instead: the loader fails at once,
-// as it does later in the game. No picture decoded here needs as much.
+// and the loader fails at once instead, as it does later in the game. The
+// pictures decoded here have 2^22 pixels at most, a surface of 16 MB: with
+// libFuzzer's -malloc_limit_mb=17 a larger allocation is a finding.
 #include "Engine/Error.h"
 #include "Graphics/PictureHeader.h"
 #include "Graphics/Texture.h"
@@ -58,7 +63,7 @@ void Decode(SDL_RWops* stream, const std::string& name)
 
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1:max_allocation_size_mb=256";
+    return "allocator_may_return_null=1:max_allocation_size_mb=128";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
