@@ -1,10 +1,12 @@
 // Measures the decoders of the pictures the game reads, each in a process of
-// its own so that its peak memory is its own: for BMP, GIF, PNM, TGA and XPM
+// its own so that its peak memory is its own: for BMP, PNM, TGA and XPM
 // gdk-pixbuf's (which the game uses) beside SDL_image's own (which it used
-// before), and for PNG and JPEG the header check beside SDL_image's decode,
-// on the same 4096x4096 pictures of noise that ImageMagick writes. No test
-// runs it; start it from the repository root
-// (build/run/Tools/picture_benchmark).
+// before), for GIF giflib's (which the game uses) beside both, and for PNG
+// and JPEG the header check beside SDL_image's decode, on the same 4096x4096
+// pictures of noise that ImageMagick writes; then the GIFs named on the
+// command line with the three GIF decoders. No test runs it; start it from
+// the repository root (build/run/Tools/picture_benchmark [GIF...]).
+#include "Graphics/GifDecoder.h"
 #include "Graphics/PictureHeader.h"
 #include "Graphics/PixbufDecoder.h"
 
@@ -92,27 +94,57 @@ SDL_Surface* DecodeWithPixbuf(SDL_RWops* stream, const char* type)
     return PixbufDecoder::Decode(stream, type, [](const PictureHeader::Size&) {}, size).release();
 }
 
+SDL_Surface* DecodeWithGiflib(SDL_RWops* stream)
+{
+    PictureHeader::Size size = {};
+    return GifDecoder::Decode(stream, [](const PictureHeader::Size&) {}, size).release();
+}
+
 struct Picture
 {
     const char* file;
     const char* options; // ImageMagick's, before the file
+    PictureHeader::Decoder game; // the game's, where it is not gdk-pixbuf's
     const char* pixbufType;
     PictureHeader::Decoder sdlImage;
 };
 
 const Picture Pictures[] = {
-    {"build/picture_benchmark.bmp", "", "bmp", IMG_LoadBMP_RW},
-    {"build/picture_benchmark.gif", "", "gif", IMG_LoadGIF_RW},
-    {"build/picture_benchmark.ppm", "", "pnm", IMG_LoadPNM_RW},
-    {"build/picture_benchmark.tga", "", "tga", nullptr},
-    {"build/picture_benchmark.xpm", "-colors 64", "xpm", IMG_LoadXPM_RW},
-    {"build/picture_benchmark.png", "", nullptr, IMG_LoadPNG_RW},
-    {"build/picture_benchmark.jpg", "-quality 90", nullptr, IMG_LoadJPG_RW},
+    {"build/picture_benchmark.bmp", "", nullptr, "bmp", IMG_LoadBMP_RW},
+    {"build/picture_benchmark.gif", "", DecodeWithGiflib, "gif", IMG_LoadGIF_RW},
+    {"build/picture_benchmark.ppm", "", nullptr, "pnm", IMG_LoadPNM_RW},
+    {"build/picture_benchmark.tga", "", nullptr, "tga", nullptr},
+    {"build/picture_benchmark.xpm", "-colors 64", nullptr, "xpm", IMG_LoadXPM_RW},
+    {"build/picture_benchmark.png", "", nullptr, nullptr, IMG_LoadPNG_RW},
+    {"build/picture_benchmark.jpg", "-quality 90", nullptr, nullptr, IMG_LoadJPG_RW},
 };
+
+void MeasureAll(const Picture& picture)
+{
+    const std::string file = picture.file;
+    if (picture.game)
+        Measure(file, "giflib", picture.game);
+    if (picture.pixbufType)
+        Measure(file, "gdk-pixbuf",
+                [&](SDL_RWops* stream) { return DecodeWithPixbuf(stream, picture.pixbufType); });
+    else
+        Measure(file, "header",
+                [&](SDL_RWops* stream)
+                {
+                    const PictureHeader header = PictureHeader::Read(stream, "");
+                    return header.sized ? SDL_CreateRGBSurface(0, 1, 1, 32, 0, 0, 0, 0) : nullptr;
+                });
+    Measure(file, "SDL_image",
+            [&](SDL_RWops* stream)
+            {
+                return picture.sdlImage ? picture.sdlImage(stream)
+                                        : IMG_LoadTyped_RW(stream, 0, const_cast<char*>("TGA"));
+            });
+}
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     for (const Picture& picture : Pictures)
     {
@@ -126,26 +158,8 @@ int main()
         }
     }
     for (const Picture& picture : Pictures)
-    {
-        const std::string file = picture.file;
-        if (picture.pixbufType)
-            Measure(file, "gdk-pixbuf",
-                    [&](SDL_RWops* stream)
-                    { return DecodeWithPixbuf(stream, picture.pixbufType); });
-        else
-            Measure(file, "header",
-                    [&](SDL_RWops* stream)
-                    {
-                        const PictureHeader header = PictureHeader::Read(stream, "");
-                        return header.sized ? SDL_CreateRGBSurface(0, 1, 1, 32, 0, 0, 0, 0)
-                                            : nullptr;
-                    });
-        Measure(file, "SDL_image",
-                [&](SDL_RWops* stream)
-                {
-                    return picture.sdlImage ? picture.sdlImage(stream)
-                                            : IMG_LoadTyped_RW(stream, 0, const_cast<char*>("TGA"));
-                });
-    }
+        MeasureAll(picture);
+    for (int i = 1; i < argc; ++i)
+        MeasureAll({argv[i], "", DecodeWithGiflib, "gif", IMG_LoadGIF_RW});
     return 0;
 }
