@@ -136,6 +136,7 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
     int transparent = NoTransparency;
     for (;;)
     {
+        ResourceLoader::StopPoint();
         // A byte that starts no block is passed over, as gdk-pixbuf and
         // ImageMagick pass over it.
         GifRecordType record = UNDEFINED_RECORD_TYPE;
