@@ -78,6 +78,11 @@ using Settings =
 using Synth = std::unique_ptr<fluid_synth_t, Deleter<fluid_synth_t, delete_fluid_synth>>;
 using Player = std::unique_ptr<fluid_player_t, Deleter<fluid_player_t, delete_fluid_player>>;
 
+// The mixer's MIDI player played at this gain at full volume; fluidsynth's
+// own is 0.2, 12 dB quieter. Where the voices sum past full scale, the
+// conversion to the mixer's samples saturates.
+const double Gain = 0.8;
+
 // After its last tick a piece sounds on while its last notes fade. A note
 // the file never releases (one that ends without its note-off) would sound,
 // and keep the player going, forever: it is cut this long after the last tick.
@@ -114,6 +119,7 @@ Fluid Start(const std::vector<unsigned char>& bytes, int rate, bool sounding, co
     if (!settings ||
         fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(rate)) !=
             FLUID_OK ||
+        fluid_settings_setnum(settings, "synth.gain", Gain) != FLUID_OK ||
         fluid_settings_setint(settings, "synth.lock-memory", 0) != FLUID_OK ||
         fluid_settings_setint(settings, "synth.reverb.active", sounding) != FLUID_OK ||
         fluid_settings_setint(settings, "synth.chorus.active", sounding) != FLUID_OK)

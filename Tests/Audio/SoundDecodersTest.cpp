@@ -1,5 +1,7 @@
 #include "Audio/MixerTest.h"
 #include "Audio/Music.h"
+#include "Audio/PcmBuffer.h"
+#include "Audio/SoundConverter.h"
 #include "Audio/SoundDecoder.h"
 #include "Support/Capture.h"
 
@@ -94,6 +96,15 @@ double Correlation(const std::vector<float>& a, const std::vector<float>& b, int
     return spread > 0 ? covariance / spread : 0;
 }
 
+// The level of one channel over its first frames, in dB below full scale.
+double Level(const std::vector<float>& samples, std::size_t frames, int channels, int channel)
+{
+    double energy = 0;
+    for (std::size_t i = 0; i < frames; ++i)
+        energy += std::pow(samples[i * channels + channel], 2);
+    return 10 * std::log10(energy / static_cast<double>(frames));
+}
+
 // A WAV as sox writes it with a chunk of the kind put before "fmt ", as
 // editors write them.
 void PutChunkBeforeFormat(const std::string& name, const std::string& kind, std::size_t size)
@@ -131,6 +142,15 @@ void WriteCoverArt(const std::string& name)
     for (int frame = 0; frame < 40; ++frame)
         look += std::string("\xFF\xF3\x84\x00", 4) + std::string(188, '\0');
     WriteTextFile(name, look);
+}
+
+// A MIDI file (format 0, 96 ticks a beat) of one track of the events.
+std::string MidiFile(const std::string& events)
+{
+    std::string length;
+    for (int i = 3; i >= 0; --i)
+        length += static_cast<char>(events.size() >> (8 * i) & 0xFF);
+    return std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk", 18) + length + events;
 }
 
 const std::string Tunes = std::string("python3 ") + ZEV_SOURCE_DIR + "/Tools/make_tunes.py . ";
@@ -182,7 +202,7 @@ std::string DecodeWithin(const std::string& name, std::chrono::seconds time)
 
 // Every kind the game reads, as the tools write it, decoded by the game and by
 // a reference decoder: the same channels, as long within a block, and each
-// channel alike.
+// channel alike and as loud within 0.5 dB.
 TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
 {
     const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -230,9 +250,9 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
          "openmpt123 -q --render --force --samplerate 22050 --float --output-type wav in && "
          "mv in.wav ref.wav"},
         {"MIDI", Tunes + "&& mv tune.mid in",
-         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 " + sf2 + " in"},
+         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 -g 0.8 " + sf2 + " in"},
         {"MIDI, with chunks of another kind around its track", Tunes + "&& cp tune.mid in",
-         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 " + sf2 + " tune.mid"},
+         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 -g 0.8 " + sf2 + " tune.mid"},
     };
     WriteCoverArt("cover.png");
     for (const Case& c : cases)
@@ -265,6 +285,10 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
         {
             EXPECT_GE(Correlation(decoded.samples, reference.samples, reference.channels, channel),
                       0.999)
+                << "channel " << channel;
+            const std::size_t both = static_cast<std::size_t>(std::min(frames, referenceFrames));
+            EXPECT_NEAR(Level(reference.samples, both, reference.channels, channel),
+                        Level(decoded.samples, both, reference.channels, channel), 0.5)
                 << "channel " << channel;
         }
     }
@@ -358,6 +382,49 @@ TEST_F(SoundDecodersTest, MidiFilesThatKeptFluidsynthReadingForeverAreRefusedAtO
                       "': fluidsynth does not read it as a MIDI file",
                   DecodeWithin(c.file, std::chrono::seconds(60)));
     }
+}
+
+// The mixer's MIDI player played at a gain of 0.8 at full volume, 12 dB
+// above fluidsynth's own (the reference table holds the level of
+// "fluidsynth -g 0.8"). A chord of 32 organ notes at full velocity sums past
+// full scale: the mixer's samples saturate there, never wrap.
+TEST_F(SoundDecodersTest, ALoudMidiChordSaturatesAtFullScale)
+{
+    std::string notes;
+    std::string releases = "\x81\x40"; // a second later
+    for (int channel = 0; channel < 8; ++channel)
+    {
+        notes += {'\0', static_cast<char>(0xC0 | channel), 19};
+        for (const char key : {48, 52, 55, 60})
+        {
+            notes += {'\0', static_cast<char>(0x90 | channel), key, 127};
+            releases += {static_cast<char>(0x80 | channel), key, 0, '\0'};
+        }
+    }
+    WriteTextFile("loud.mid", MidiFile(notes + releases + "\xFF\x2F" + std::string(1, '\0')));
+    DecodedFrames decoded;
+    bool read = false;
+    ASSERT_EQ("no error", Decode("loud.mid", SoundUse::Music, decoded, read));
+    const std::size_t frames = decoded.samples.size() / 2;
+    ASSERT_EQ(SoundFormat({2, SoundFrequency}), decoded.format);
+
+    PcmBuffer pcm(decoded.format, "loud.mid");
+    SoundConverter converter(decoded.format, pcm);
+    converter.Begin(decoded.format);
+    converter.Write(decoded.samples.data(), frames);
+    converter.Finish();
+    ASSERT_EQ(decoded.samples.size(), pcm.GetSamples().size());
+    int past = 0;
+    int wrapped = 0;
+    for (std::size_t i = 0; i < decoded.samples.size(); ++i)
+    {
+        const float sample = decoded.samples[i];
+        const int converted = pcm.GetSamples()[i];
+        past += std::abs(sample) > 1;
+        wrapped += (sample >= 1 && converted != 32767) || (sample <= -1 && converted != -32768);
+    }
+    EXPECT_GT(past, SoundFrequency / 100);
+    EXPECT_EQ(0, wrapped);
 }
 
 // A MIDI file whose last note is never released (it ends without the
