@@ -78,108 +78,157 @@ using Settings =
 using Synth = std::unique_ptr<fluid_synth_t, Deleter<fluid_synth_t, delete_fluid_synth>>;
 using Player = std::unique_ptr<fluid_player_t, Deleter<fluid_player_t, delete_fluid_player>>;
 
-// The mixer's MIDI player played at this gain at full volume; fluidsynth's
-// own is 0.2, 12 dB quieter. Where the voices sum past full scale, the
-// conversion to the mixer's samples saturates.
-const double Gain = 0.8;
-
 // After its last tick a piece sounds on while its last notes fade. A note
 // the file never releases (one that ends without its note-off) would sound,
 // and keep the player going, forever: it is cut this long after the last tick.
 const double LongestFadeSeconds = 10.0;
 
-bool PastLastTick(fluid_player_t* player)
-{
-    return fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player);
-}
-
-// The player's end, or its last tick passed with no voice sounding (the
-// player goes on for seconds of silence after that) or the longest fade over.
-bool Ended(fluid_player_t* player, fluid_synth_t* synth, std::size_t fadeFrames, int rate)
-{
-    return fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
-           (PastLastTick(player) && (fluid_synth_get_active_voice_count(synth) == 0 ||
-                                     static_cast<double>(fadeFrames) >= LongestFadeSeconds * rate));
-}
+// The mixer's MIDI player played at this gain at full volume; fluidsynth's
+// own is 0.2, 12 dB quieter. Where the voices sum past full scale, the
+// conversion to the mixer's samples saturates.
+const double Gain = 0.8;
 
 // A synth that plays the file at the rate. A silent one has no sound font
-// and no effects: it only times the file.
-struct Fluid
+// and no effects: it only times the file. The player reads the file as the
+// first block renders; then it knows its last tick, which it would find
+// again by walking every event each time it is asked.
+class Fluid
 {
-    Settings settings;
+public:
+    Fluid(const std::vector<unsigned char>& bytes, int rate, bool sounding, const SoundFeed& feed);
+    Fluid(const Fluid&) = delete;
+    Fluid& operator=(const Fluid&) = delete;
+
+    // Renders the frames; false when fluidsynth fails. Refuses a file the
+    // player does not read.
+    bool Write(float* frames, int count);
+    bool PastLastTick() const;
+    // The player's end, or its last tick passed with no voice sounding (the
+    // player goes on for seconds of silence after that) or the fade longer
+    // than the longest.
+    bool Ended(double fadeSeconds) const;
+
+private:
+    static int OnTick(void* fluid, int tick);
+
+    const SoundFeed& feed;
+    const Settings settings;
     Synth synth;
     Player player;
+    bool read = false;
+    int lastTick = 0;
 };
 
-Fluid Start(const std::vector<unsigned char>& bytes, int rate, bool sounding, const SoundFeed& feed)
+Fluid::Fluid(const std::vector<unsigned char>& bytes, int rate, bool sounding,
+             const SoundFeed& feed)
+    : feed(feed), settings(new_fluid_settings())
 {
-    Fluid fluid{Settings(new_fluid_settings()), nullptr, nullptr};
-    fluid_settings_t* const settings = fluid.settings.get();
     // The sound font is not locked into memory, as fluidsynth would.
     if (!settings ||
-        fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(rate)) !=
+        fluid_settings_setnum(settings.get(), "synth.sample-rate", static_cast<double>(rate)) !=
             FLUID_OK ||
-        fluid_settings_setnum(settings, "synth.gain", Gain) != FLUID_OK ||
-        fluid_settings_setint(settings, "synth.lock-memory", 0) != FLUID_OK ||
-        fluid_settings_setint(settings, "synth.reverb.active", sounding) != FLUID_OK ||
-        fluid_settings_setint(settings, "synth.chorus.active", sounding) != FLUID_OK)
+        fluid_settings_setnum(settings.get(), "synth.gain", Gain) != FLUID_OK ||
+        fluid_settings_setint(settings.get(), "synth.lock-memory", 0) != FLUID_OK ||
+        fluid_settings_setint(settings.get(), "synth.reverb.active", sounding) != FLUID_OK ||
+        fluid_settings_setint(settings.get(), "synth.chorus.active", sounding) != FLUID_OK)
         feed.Refuse("fluidsynth cannot start at " + std::to_string(rate) + " Hz");
-    fluid.synth.reset(new_fluid_synth(settings));
-    if (!fluid.synth)
+    synth.reset(new_fluid_synth(settings.get()));
+    if (!synth)
         feed.Refuse("fluidsynth cannot start");
-    if (sounding && fluid_synth_sfload(fluid.synth.get(), SoundFont, 1) == FLUID_FAILED)
+    if (sounding && fluid_synth_sfload(synth.get(), SoundFont, 1) == FLUID_FAILED)
         feed.Refuse(std::string("the General MIDI sound font ") + SoundFont +
                     " cannot be loaded: Tools/setup.sh installs it");
-    fluid.player.reset(new_fluid_player(fluid.synth.get()));
-    if (!fluid.player ||
-        fluid_player_add_mem(fluid.player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
-        fluid_player_play(fluid.player.get()) != FLUID_OK)
+    player.reset(new_fluid_player(synth.get()));
+    if (!player || fluid_player_set_tick_callback(player.get(), OnTick, this) != FLUID_OK ||
+        fluid_player_add_mem(player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
+        fluid_player_play(player.get()) != FLUID_OK)
         feed.Refuse("fluidsynth does not read it as a MIDI file");
-    return fluid;
 }
 
-// Renders blocks until the player ends (it reads the file as the first one
-// renders), each handed to the function; refuses the file once it has played
-// longer than the use allows.
-template <typename Take>
-void Render(Fluid& fluid, int rate, SoundUse use, const SoundFeed& feed, Take take)
+// The player calls it once it has read the file, with its first tick.
+int Fluid::OnTick(void* fluid, int /*tick*/)
 {
-    std::vector<float> block(BlockFrames * 2);
+    static_cast<Fluid*>(fluid)->read = true;
+    return FLUID_OK;
+}
+
+bool Fluid::Write(float* frames, int count)
+{
+    const bool wasRead = read;
+    if (fluid_synth_write_float(synth.get(), count, frames, 0, 2, frames, 1, 2) != FLUID_OK)
+        return false;
+    if (!read)
+        feed.Refuse("fluidsynth does not read it as a MIDI file");
+    if (!wasRead)
+        lastTick = fluid_player_get_total_ticks(player.get());
+    return true;
+}
+
+bool Fluid::PastLastTick() const
+{
+    return fluid_player_get_current_tick(player.get()) >= lastTick;
+}
+
+bool Fluid::Ended(double fadeSeconds) const
+{
+    return fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING ||
+           (PastLastTick() && (fluid_synth_get_active_voice_count(synth.get()) == 0 ||
+                               fadeSeconds >= LongestFadeSeconds));
+}
+
+// Renders blocks of the frames until the player ends, each handed to the
+// function; refuses the file once it has played longer than the use allows.
+// Returns the frames before the block in which the last tick passed.
+template <typename Take>
+std::size_t Render(Fluid& fluid, int rate, int blockFrames, SoundUse use, const SoundFeed& feed,
+                   Take take)
+{
+    std::vector<float> block(static_cast<std::size_t>(blockFrames) * 2);
     std::size_t frames = 0;
     std::size_t fadeFrames = 0;
     do
     {
         CheckLength(static_cast<double>(frames) / rate, use, feed);
         SoundFeed::StopPoint();
-        if (fluid_synth_write_float(fluid.synth.get(), BlockFrames, block.data(), 0, 2,
-                                    block.data(), 1, 2) != FLUID_OK)
+        if (!fluid.Write(block.data(), blockFrames))
             break;
         take(block.data());
-        frames += BlockFrames;
-        if (PastLastTick(fluid.player.get()))
-            fadeFrames += BlockFrames;
-    } while (!Ended(fluid.player.get(), fluid.synth.get(), fadeFrames, rate));
-    if (fluid_player_get_total_ticks(fluid.player.get()) == 0)
-        feed.Refuse("fluidsynth does not read it as a MIDI file");
+        frames += blockFrames;
+        if (fluid.PastLastTick())
+            fadeFrames += blockFrames;
+    } while (!fluid.Ended(static_cast<double>(fadeFrames) / rate));
+    return frames - fadeFrames;
+}
+
+// How long the file plays to its last tick, in a silent run of its player at
+// the lowest rate, which takes a fraction of the sounding one's time. The
+// player is freed before the sounding one reads the file: each holds every
+// event.
+double LastTickSeconds(const std::vector<unsigned char>& bytes, SoundUse use, const SoundFeed& feed)
+{
+    const int rate = static_cast<int>(MinRenderRate);
+    Fluid timing(bytes, rate, false, feed);
+    // Blocks of the synth's own size, so that the time is the player's to
+    // 8 ms.
+    const int blockFrames = 64;
+    return static_cast<double>(Render(timing, rate, blockFrames, use, feed, [](const float*) {})) /
+           rate;
 }
 
 } // namespace
 
 // A file's last event may come hours after its first: a silent run of the
-// player, which takes a fraction of the time, refuses one that plays too long
-// before anything is rendered. Then the piece is rendered in stereo at the
-// mixer's rate until its last note has faded, or has sounded for the longest
-// fade.
+// player refuses one that plays too long, or too short, before anything is
+// rendered. Then the piece is rendered in stereo at the mixer's rate until
+// its last note has faded, or has sounded for the longest fade.
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
     const std::vector<unsigned char> bytes = TracksOnly(ReadWhole(stream, feed));
     StartFluidSynth();
-    const int timingRate = static_cast<int>(MinRenderRate);
-    Fluid timing = Start(bytes, timingRate, false, feed);
-    Render(timing, timingRate, use, feed, [](const float*) {});
+    CheckShortMusic(LastTickSeconds(bytes, use, feed), feed);
     const SoundFormat format{2, RenderRate()};
-    Fluid fluid = Start(bytes, static_cast<int>(format.rate), true, feed);
-    Render(fluid, static_cast<int>(format.rate), use, feed,
+    Fluid fluid(bytes, static_cast<int>(format.rate), true, feed);
+    Render(fluid, static_cast<int>(format.rate), BlockFrames, use, feed,
            [&](const float* block) { feed.Deliver(format, block, BlockFrames); });
     return true;
 }

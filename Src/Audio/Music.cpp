@@ -18,10 +18,6 @@ namespace
 
 const int DestroyFadeMs = 50;
 
-// The mixer starts a piece that ends inside a mixing chunk again, through
-// the hook, within the same chunk: a very short piece would keep it at that.
-const double ShortestSeconds = 0.1;
-
 } // namespace
 
 Music::Music(const std::string& path) : Resource(path) {}
@@ -74,8 +70,7 @@ std::vector<unsigned char> Music::Convert()
     if (!DecodeSound(source.get(), SoundUse::Music, feed))
         throw Error(UnknownFormat(SoundUse::Music, path));
     converter.Finish();
-    if (static_cast<double>(flac.GetFrames()) < ShortestSeconds * rate)
-        feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
+    CheckShortMusic(static_cast<double>(flac.GetFrames()) / rate, feed);
     // The mixer cannot seek outside the piece; it loses a block instead.
     if (loopPosition < 0 || loopPosition * rate >= static_cast<double>(flac.GetFrames()))
         loopPosition = 0;

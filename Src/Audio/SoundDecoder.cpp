@@ -184,6 +184,12 @@ void CheckLength(double seconds, SoundUse use, const SoundFeed& feed)
                          : " s, the most for music"));
 }
 
+void CheckShortMusic(double seconds, const SoundFeed& feed)
+{
+    if (seconds < ShortestMusicSeconds)
+        feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
+}
+
 std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed)
 {
     const long long start = SDL_RWtell(stream);

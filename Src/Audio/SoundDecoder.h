@@ -20,6 +20,11 @@ enum class SoundUse
 // The largest module or MIDI file: their decoders hold the whole file.
 const long long MaxWholeSoundBytes = 64LL << 20;
 
+// Music shorter than this is refused: the mixer starts a piece that ends
+// inside a mixing chunk again, through the hook, within the same chunk, and a
+// very short piece would keep it at that.
+const double ShortestMusicSeconds = 0.1;
+
 // Decodes the stream, from where it stands, into the feed with the decoder of
 // its kind, told by its first bytes: libsndfile (WAV, AIFF, AIFF-C, AU,
 // Creative Voice), libvorbisfile, libFLAC (also behind an ID3v2 tag),
@@ -33,6 +38,10 @@ bool DecodeSound(SDL_RWops* stream, SoundUse use, SoundFeed& feed);
 // list it ("MP3", "FLAC", ...); null when the use takes no kind of it. The
 // stream is left where it stood.
 const char* SoundKindName(SDL_RWops* stream, SoundUse use);
+
+// Refuses music that plays for less than ShortestMusicSeconds: "it plays for
+// less than a tenth of a second, too short to repeat".
+void CheckShortMusic(double seconds, const SoundFeed& feed);
 
 // The message for a file of no kind the use takes, with the kinds it takes:
 // "Unknown sample format: <path> (...)" or "Unknown audio format: <path> (...)".

@@ -460,3 +460,37 @@ TEST_F(SoundDecodersTest, ModulesAndMidiPlayAtAnyMixerRate)
         }
     }
 }
+
+// The mixer would start music that ends within one of its chunks again and
+// again in that chunk. A MIDI file's piece ends with its last event: one
+// whose only note starts and ends at its first tick, as 34 bytes can hold,
+// plays for no time at all (fluidsynth sounds the note's release after it).
+TEST_F(SoundDecodersTest, MusicShorterThanATenthOfASecondIsRefused)
+{
+    const std::string note("\0\x90\x3C\x64", 4);
+    const std::string end("\xFF\x2F\0", 3);
+    const std::string tooShort = "it plays for less than a tenth of a second, too short to repeat";
+    const struct
+    {
+        const char* file;
+        std::string bytes; // none: a tone of 50 ms
+        std::string problem;
+    } cases[] = {
+        {"tick0.mid", MidiFile(note + std::string("\0\x80\x3C\x40\0", 5) + end), tooShort},
+        {"47ms.mid", MidiFile(note + std::string("\x09\x80\x3C\x40\0", 5) + end), tooShort},
+        {"151ms.mid", MidiFile(note + std::string("\x1D\x80\x3C\x40\0", 5) + end), ""},
+        {"50ms.wav", "", tooShort},
+    };
+    WriteTone("50ms.wav", SoundFrequency, 2, 0.05);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty())
+            WriteTextFile(c.file, c.bytes);
+        Music music(c.file);
+        EXPECT_EQ(c.problem.empty() ? "no error"
+                                    : std::string("Can't play '") + c.file + "': " + c.problem,
+                  ErrorOf([&] { music.Load(); }));
+    }
+    EXPECT_EQ(34u, cases[0].bytes.size());
+}
