@@ -6,6 +6,7 @@ beat. The tests and the fuzz seeds play them; the same run writes the same
 bytes.
 
 Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
+                      [--dense EVENTS GROUP TICKS]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
@@ -14,6 +15,13 @@ Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
   --loops also "loops.mod", whose whole pattern plays at 31 ticks a row with
           pattern loops (E6F on rows 7 and 9) and a pattern delay (EEF on
           row 7): libopenmpt estimates it at about an hour and renders 14 s
+  --dense also "dense.mid", of as many note events in one track, in groups
+          of GROUP at one tick, the groups TICKS apart (a tick takes 5.2 ms
+          at the default tempo): a piano's note-on and its note-off (a
+          note-on of velocity 0) in turn, by running status, 3 bytes each.
+          100000 events in groups of 1000 1000 ticks apart take 300 kB and
+          play 8.7 minutes; 11 million in groups of 1000 1 tick apart take
+          33 MB and play a minute.
 """
 import argparse
 import math
@@ -117,6 +125,22 @@ def long_midi():
             b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+def dense_midi(count, group, ticks):
+    """The groups of note events, then the end of the track."""
+    def notes(first, last):
+        return b"".join(bytes([0, 36 + (i // 2) % 48, 0 if i % 2 else 100])
+                        for i in range(first, last))
+    whole, rest = divmod(count, group)
+    later = variable_length(ticks) + notes(0, group)[1:]
+    track = b""
+    if count > 0:
+        track = (b"\x00\x90" + notes(0, min(count, group))[1:] + later * max(0, whole - 1) +
+                 (variable_length(ticks) + notes(0, rest)[1:] if whole > 0 and rest > 0 else b""))
+    track += b"\x01\xff\x2f\x00"
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -124,6 +148,8 @@ def main():
     parser.add_argument("--bars", type=int, default=1)
     parser.add_argument("--long", action="store_true")
     parser.add_argument("--loops", action="store_true")
+    parser.add_argument("--dense", type=int, nargs=3,
+                        metavar=("EVENTS", "GROUP", "TICKS"))
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -139,6 +165,10 @@ def main():
         with open(os.path.join(args.folder, "loops.mod"), "wb") as out:
             out.write(module(64, speed=31, effects=[(7, 2, 0xE, 0x6F), (7, 3, 0xE, 0xEF),
                                                     (9, 3, 0xE, 0x6F)]))
+    if args.dense:
+        with open(os.path.join(args.folder, "dense.mid"), "wb") as out:
+            out.write(dense_midi(max(0, args.dense[0]), max(1, args.dense[1]),
+                                 max(0, args.dense[2])))
 
 
 if __name__ == "__main__":

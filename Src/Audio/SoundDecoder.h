@@ -19,6 +19,10 @@ enum class SoundUse
 
 // The largest module or MIDI file: their decoders hold the whole file.
 const long long MaxWholeSoundBytes = 64LL << 20;
+// The largest MIDI file. fluidsynth's player holds each of its events in
+// about 50 bytes, and an event may take 2 bytes of the file: the player of a
+// file at the bound holds about 110 MB. Real MIDI files take less than 1 MB.
+const long long MaxMidiBytes = 4LL << 20;
 
 // Music shorter than this is refused: the mixer starts a piece that ends
 // inside a mixing chunk again, through the hook, within the same chunk, and a

@@ -494,3 +494,23 @@ TEST_F(SoundDecodersTest, MusicShorterThanATenthOfASecondIsRefused)
     }
     EXPECT_EQ(34u, cases[0].bytes.size());
 }
+
+// fluidsynth's player holds each event of a MIDI file in about 50 bytes: 11
+// million notes in a file of 33 MB took the game past a gigabyte. A file of
+// the largest size taken, of the shortest events (program changes, 2 bytes
+// each), plays; one byte more is refused by name before fluidsynth reads it.
+TEST_F(SoundDecodersTest, AMidiFileLargerThanItsBoundIsRefusedByName)
+{
+    std::string events("\0\xC0\0", 3);
+    const std::string ending("\x81\x40\xFF\x2F\0", 5); // a second later
+    const std::size_t room = MaxMidiBytes - MidiFile("").size() - events.size() - ending.size();
+    for (std::size_t i = 0; i < room / 2; ++i)
+        events += std::string("\0\x01", 2);
+    const std::string largest = MidiFile(events + ending);
+    ASSERT_EQ(static_cast<std::size_t>(MaxMidiBytes), largest.size());
+    WriteTextFile("largest.mid", largest);
+    WriteTextFile("larger.mid", largest + "x");
+    EXPECT_EQ("no error", ErrorOf([] { Music("largest.mid").Load(); }));
+    EXPECT_EQ("Can't play 'larger.mid': it is larger than 4 MB, the most for a MIDI file",
+              ErrorOf([] { Music("larger.mid").Load(); }));
+}

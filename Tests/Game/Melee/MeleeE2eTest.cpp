@@ -319,6 +319,28 @@ TEST_F(MeleeE2eTest, TrackerAndMidiMusicPlaysInTheBattleAndRepeats)
     }
 }
 
+// fluidsynth's player holds each event of a MIDI file in about 50 bytes: as
+// the battle's music, a file of 11 million notes (33 MB) took the game to
+// 1.25 GB and minutes of loading. It is refused by name, the battle goes on,
+// and the game never holds a gigabyte.
+TEST_F(MeleeE2eTest, AMidiFileOfElevenMillionNotesIsRefusedByName)
+{
+    CopyGameData(directory.Path());
+    const std::string make = std::string("python3 ") + ZEV_SOURCE_DIR +
+                             "/Tools/make_tunes.py Data/Sounds --dense 11000000 1000 1";
+    ASSERT_EQ(0, std::system(make.c_str())) << make;
+    ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "dense.mid");
+    Start();
+    StartBattle(WaitForMenu());
+    EXPECT_TRUE(zev->WaitForOutput("Can't play 'Data/Sounds/dense.mid': it is larger than 4 MB, "
+                                   "the most for a MIDI file",
+                                   ZevTimeout))
+        << zev->Output();
+    ExpectBothFire();
+    ExpectCleanEndOnSigterm(*zev);
+    EXPECT_LT(zev->PeakMemory(), 1LL << 30);
+}
+
 // Under the sanitizers a minute: any report of theirs ends the game with a
 // status other than 0.
 TEST_F(MeleeE2eTest, AScriptedBattleEndsCleanly)
