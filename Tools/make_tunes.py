@@ -6,7 +6,7 @@ beat. The tests and the fuzz seeds play them; the same run writes the same
 bytes.
 
 Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
-                      [--dense EVENTS GROUP TICKS]
+                      [--dense EVENTS GROUP TICKS [--silent]]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
@@ -22,6 +22,9 @@ Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
           100000 events in groups of 1000 1000 ticks apart take 300 kB and
           play 8.7 minutes; 11 million in groups of 1000 1 tick apart take
           33 MB and play a minute.
+  --silent the dense notes on the drum channel, on a key its General MIDI
+          kit leaves without a sound: fluidsynth renders them about as fast
+          as silence
 """
 import argparse
 import math
@@ -125,16 +128,16 @@ def long_midi():
             b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
-def dense_midi(count, group, ticks):
+def dense_midi(count, group, ticks, silent):
     """The groups of note events, then the end of the track."""
     def notes(first, last):
-        return b"".join(bytes([0, 36 + (i // 2) % 48, 0 if i % 2 else 100])
+        return b"".join(bytes([0, 20 if silent else 36 + (i // 2) % 48, 0 if i % 2 else 100])
                         for i in range(first, last))
     whole, rest = divmod(count, group)
     later = variable_length(ticks) + notes(0, group)[1:]
     track = b""
     if count > 0:
-        track = (b"\x00\x90" + notes(0, min(count, group))[1:] + later * max(0, whole - 1) +
+        track = (bytes([0, 0x99 if silent else 0x90]) + notes(0, min(count, group))[1:] + later * max(0, whole - 1) +
                  (variable_length(ticks) + notes(0, rest)[1:] if whole > 0 and rest > 0 else b""))
     track += b"\x01\xff\x2f\x00"
     return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
@@ -150,6 +153,7 @@ def main():
     parser.add_argument("--loops", action="store_true")
     parser.add_argument("--dense", type=int, nargs=3,
                         metavar=("EVENTS", "GROUP", "TICKS"))
+    parser.add_argument("--silent", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -168,7 +172,7 @@ def main():
     if args.dense:
         with open(os.path.join(args.folder, "dense.mid"), "wb") as out:
             out.write(dense_midi(max(0, args.dense[0]), max(1, args.dense[1]),
-                                 max(0, args.dense[2])))
+                                 max(0, args.dense[2]), args.silent))
 
 
 if __name__ == "__main__":

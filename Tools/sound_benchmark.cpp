@@ -1,13 +1,18 @@
 // Measures how long a piece of music takes to load and how much memory the
 // load needs at its peak, beside decoding the same file alone: a three-minute
 // Ogg Vorbis at 48 kHz, a 250 MB FLAC of noise (16 minutes of 24 bits at
-// 96 kHz) and a FLAC of 250 MB of frame-header look-alikes behind 1.5 s of
-// sound; and the resampler, libsoxr, beside the windowed sinc it replaced, on
-// three minutes of stereo noise from 44.1 and 48 kHz to 22050 Hz. The files
-// are made in a temporary folder with sox and oggenc; each measure runs in a
-// process of its own, so that its peak is its own; its processor time is
-// given beside the wall time, which a busy machine stretches. Started from anywhere,
-// with SDL_AUDIODRIVER=dummy on a machine without sound:
+// 96 kHz), a FLAC of 250 MB of frame-header look-alikes behind 1.5 s of
+// sound, and MIDI files of Tools/make_tunes.py of 100,000 and 1.33 million
+// note events (8.7 minutes each; on a piano, and on a key without a sound,
+// which fluidsynth renders about as fast as silence) and of 11 million
+// (33 MB), each also beside "fluidsynth -F" rendering it whole at 44.1 kHz
+// and the mixer's gain; and the resampler, libsoxr, beside the windowed sinc
+// it replaced, on three minutes of stereo noise from 44.1 and 48 kHz to
+// 22050 Hz. The files are made in a temporary folder with sox, oggenc and
+// make_tunes.py; each measure runs in a process of its own, so that its peak
+// is its own; its processor time is given beside the wall time, which a busy
+// machine stretches. Started from anywhere, with SDL_AUDIODRIVER=dummy on a
+// machine without sound:
 //   build/run/Tools/sound_benchmark [mixer rate ...] [file ...]
 // (rates by default 22050 and 48000; files given are measured in place of
 // the made ones).
@@ -75,6 +80,33 @@ void MakeFiles()
     for (int megabytes = 0; megabytes < 250; ++megabytes)
         std::fwrite(chunk.data(), 1, chunk.size(), file);
     std::fclose(file);
+    const struct
+    {
+        const char* name;
+        const char* dense; // make_tunes.py's options after --dense
+    } midis[] = {
+        {"Data/notes-100k.mid", "100000 1000 1000"},
+        {"Data/notes-1.33M.mid", "1330000 1000 75"},
+        {"Data/notes-11M.mid", "11000000 1000 1"},
+        {"Data/silent-100k.mid", "100000 1000 1000 --silent"},
+        {"Data/silent-1.33M.mid", "1330000 1000 75 --silent"},
+    };
+    for (const auto& midi : midis)
+    {
+        Run(std::string("python3 ") + ZEV_SOURCE_DIR + "/Tools/make_tunes.py Data --dense " +
+            midi.dense);
+        std::filesystem::rename("Data/dense.mid", midi.name);
+    }
+}
+
+// The MIDI file rendered whole by fluidsynth, at its own rate and the
+// mixer's gain.
+std::string RenderByFluidsynth(const std::string& path)
+{
+    Run("fluidsynth -q -n -i -g 0.8 -F fluidsynth.wav /usr/share/sounds/sf2/TimGM6mb.sf2 " + path +
+        " 2>/dev/null");
+    std::remove("fluidsynth.wav");
+    return "rendered";
 }
 
 // Runs the work in a child: its wall time in seconds and its peak memory.
@@ -107,6 +139,15 @@ void Measure(const char* what, const std::function<std::string()>& work)
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::printf("  %-44s %7.2f s (%.2f s of CPU) %8.1f MB peak\n", "", seconds, cpu,
                 usage.ru_maxrss / 1024.0);
+}
+
+bool IsMidi(const std::string& path)
+{
+    SDL_RWops* const stream = SDL_RWFromFile(path.c_str(), "rb");
+    const char* const kind = stream ? SoundKindName(stream, SoundUse::Music) : nullptr;
+    if (stream)
+        SDL_RWclose(stream);
+    return kind && std::string(kind) == "MIDI";
 }
 
 std::string DecodeAlone(const std::string& path)
@@ -184,7 +225,9 @@ int main(int argc, char** argv)
     if (files.empty())
     {
         MakeFiles();
-        files = {"Data/music.ogg", "Data/noise.flac", "Data/lookalikes.flac"};
+        files = {"Data/music.ogg",       "Data/noise.flac",      "Data/lookalikes.flac",
+                 "Data/notes-100k.mid",  "Data/notes-1.33M.mid", "Data/notes-11M.mid",
+                 "Data/silent-100k.mid", "Data/silent-1.33M.mid"};
     }
     // The game reads only inside its data folder.
     std::filesystem::create_directories("Data");
@@ -206,6 +249,8 @@ int main(int argc, char** argv)
     {
         std::printf("%s (%.1f MB)\n", path.c_str(), std::filesystem::file_size(path) / 1048576.0);
         Measure("decoding alone", [&] { return DecodeAlone(path); });
+        if (IsMidi(path))
+            Measure("fluidsynth -F at 44100 Hz", [&] { return RenderByFluidsynth(path); });
         for (const int rate : rates)
             Measure(("Music::Load at " + std::to_string(rate) + " Hz").c_str(),
                     [&] { return Load(path, rate); });
