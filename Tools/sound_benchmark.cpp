@@ -100,13 +100,16 @@ void MakeFiles()
 }
 
 // The MIDI file rendered whole by fluidsynth, at its own rate and the
-// mixer's gain.
+// mixer's gain. A note the file never releases keeps fluidsynth rendering
+// forever: it is stopped after ten minutes.
 std::string RenderByFluidsynth(const std::string& path)
 {
-    Run("fluidsynth -q -n -i -g 0.8 -F fluidsynth.wav /usr/share/sounds/sf2/TimGM6mb.sf2 " + path +
-        " 2>/dev/null");
+    const int status = std::system(("timeout 600 fluidsynth -q -n -i -g 0.8 -F fluidsynth.wav "
+                                    "/usr/share/sounds/sf2/TimGM6mb.sf2 " +
+                                    path + " 2>/dev/null")
+                                       .c_str());
     std::remove("fluidsynth.wav");
-    return "rendered";
+    return status == 0 ? "rendered" : "stopped or failed";
 }
 
 // Runs the work in a child: its wall time in seconds and its peak memory.
