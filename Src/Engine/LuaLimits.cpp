@@ -71,7 +71,12 @@ bool LuaLimits::Grant(std::size_t growth)
     if (grownSinceCheck < CheckBytes || depth == 0 || stopped != Verdict::GoOn)
         return true;
     grownSinceCheck = 0;
-    return Judge() == Verdict::GoOn;
+    if (Judge() == Verdict::GoOn)
+        return true;
+    // Lua gives no state to its allocator: the place is the main thread's, of
+    // the resume when a coroutine runs.
+    stopPlace = LuaPlace(mainState);
+    return false;
 }
 
 // The collection after a refusal may go a little past the cap, and no more:
@@ -129,6 +134,7 @@ void LuaLimits::Begin(lua_State* L, int args)
         callName = AnyScript;
         named = false;
         stopped = Verdict::GoOn;
+        stopPlace.clear();
         deadline = Time(Platform::ReadClock()) + (quitting ? QuitGrace : callTime);
         // A stopped script leaves its thread's hook firing at every instruction.
         lua_sethook(mainState, Hook, HookMask, HookInstructions);
@@ -224,11 +230,9 @@ LuaLimits::Verdict LuaLimits::Judge()
 // script's, also when the stop comes at a call of a native function.
 void LuaLimits::Stop(lua_State* L, Verdict verdict)
 {
-    const std::string message = StopMessage(verdict);
+    const std::string message = LuaPlace(L) + StopMessage(verdict);
     lua_sethook(L, Hook, HookMask, 1);
-    LuaPushPlace(L);
     lua_pushlstring(L, message.data(), message.size());
-    lua_concat(L, 2);
     lua_error(L);
     __builtin_unreachable(); // lua_error unwinds to the enclosing protected call
 }
@@ -246,7 +250,7 @@ int LuaLimits::NameStop(lua_State* L, int status)
     const LuaLimits& limits = Of(L);
     if (status != LUA_ERRMEM || !limits.Stopped())
         return status;
-    const std::string message = limits.StopMessage(limits.stopped);
+    const std::string message = limits.stopPlace + limits.StopMessage(limits.stopped);
     lua_pop(L, 1);
     lua_pushlstring(L, message.data(), message.size());
     return LUA_ERRRUN;

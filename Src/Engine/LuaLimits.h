@@ -74,8 +74,9 @@ public:
 
     // After a protected call that ended with the status, its error on top:
     // when the allocator refused a block because the call was stopped,
-    // replaces Lua's "not enough memory" with the stop's message. Returns the
-    // status that goes with the error.
+    // replaces Lua's "not enough memory" with the stop's message, at the place
+    // where the allocator found it. Returns the status that goes with the
+    // error.
     static int NameStop(lua_State* L, int status);
 
     // A native function that the hook lets be called after the stop: a
@@ -125,6 +126,7 @@ private:
     std::string callName;
     bool named = false;
     Verdict stopped = Verdict::GoOn; // in the present call
+    std::string stopPlace;           // where the allocator found it stopped
     bool quitting = false;
     std::vector<lua_CFunction> handlers;
 };

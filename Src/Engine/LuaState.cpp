@@ -53,7 +53,8 @@ int DescribeError(lua_State* L)
 {
     if (lua_isstring(L, 1))
         return 1;
-    LuaPushPlace(L);
+    const std::string place = LuaPlace(L);
+    lua_pushlstring(L, place.data(), place.size());
     if (luaL_getmetafield(L, 1, "__tostring"))
     {
         lua_pushvalue(L, 1);
@@ -99,19 +100,16 @@ std::string LuaErrorText(lua_State* L, int index)
     return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
 }
 
-void LuaPushPlace(lua_State* L)
+std::string LuaPlace(lua_State* L)
 {
     lua_Debug place;
     for (int level = 0; lua_getstack(L, level, &place); ++level)
     {
         lua_getinfo(L, "Sl", &place);
         if (place.currentline > 0)
-        {
-            lua_pushfstring(L, "%s:%d: ", place.short_src, place.currentline);
-            return;
-        }
+            return std::string(place.short_src) + ":" + std::to_string(place.currentline) + ": ";
     }
-    lua_pushliteral(L, "");
+    return std::string();
 }
 
 int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args, int results)

@@ -40,10 +40,11 @@ int LuaGetGlobal(lua_State* L);
 // object is a <type> value)". No metamethod runs.
 std::string LuaErrorText(lua_State* L, int index);
 
-// Pushes "<script>:<line>: " of the innermost Lua function on the stack that
-// has a current line, or "" when none has: the place where a script was
-// running, also from a native function that it called.
-void LuaPushPlace(lua_State* L);
+// "<script>:<line>: " of the innermost Lua function on the stack that has a
+// current line, or "" when none has: the place where a script was running,
+// also from a native function that it called. It allocates nothing in the
+// state, so the state's allocator may ask it too.
+std::string LuaPlace(lua_State* L);
 
 // Runs the native function in protected mode within the state's limits, as
 // a script runs: the script code it may reach (a metamethod of the globals

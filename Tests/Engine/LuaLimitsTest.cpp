@@ -97,11 +97,15 @@ TEST_F(LuaTimeLimitTest, ACallThatRunsTooLongIsStoppedWithAnErrorNamingIt)
 // innermost script that was running, as a stop inside a script does.
 TEST_F(LuaTimeLimitTest, AStopAtACallOfANativeFunctionNamesTheScriptsPlace)
 {
-    lua.DoString("Strings = {}\n"
-                 "for i = 1, 1e5 do Strings[i] = '100000' end\n"
-                 "function Sort()\n"
-                 "    table.sort(Strings, string.rep)\n"
-                 "end");
+    // Outside every call of the system: untimed.
+    ASSERT_EQ(0,
+              luaL_dostring(lua.GetState(), "Strings = {}\n"
+                                            "for i = 1, 1e5 do Strings[i] = '100000' end\n"
+                                            "function Sort()\n"
+                                            "    table.sort(Strings, string.rep)\n"
+                                            "end\n"
+                                            "Parts = {}\n"
+                                            "for i = 1, 2^12 do Parts[i] = ('x'):rep(3000) end"));
     const std::string stopped = " ran longer than 50 ms and was stopped";
     const std::string sortChunk = "[string \"Strings = {}...\"]";
     struct Case
@@ -115,6 +119,9 @@ TEST_F(LuaTimeLimitTest, AStopAtACallOfANativeFunctionNamesTheScriptsPlace)
         {"Sort()", sortChunk + ":4: [string \"Sort()\"]" + stopped},
         {"load(collectgarbage)",
          "[string \"load(collectgarbage)\"]:1: [string \"load(collectgarbage)\"]" + stopped},
+        // Mostly stopped by the allocator, inside the join.
+        {"local joined\nwhile true do joined = table.concat(Parts) end",
+         "[string \"local joined...\"]:2: [string \"local joined...\"]" + stopped},
     };
     for (const Case& c : cases)
         EXPECT_EQ("Lua error: luaL_dostring error: 1: " + c.failure, LuaFailure(lua, c.script));
