@@ -56,10 +56,9 @@ struct Entry
     }
 };
 
-bool ReadBytes(SDL_RWops* stream, std::vector<Uint8>& bytes)
+bool ReadBytes(SDL_RWops* stream, Uint8* bytes, std::size_t count)
 {
-    return bytes.empty() ||
-           SDL_RWread(stream, bytes.data(), static_cast<int>(bytes.size()), 1) == 1;
+    return count == 0 || SDL_RWread(stream, bytes, static_cast<int>(count), 1) == 1;
 }
 
 struct StreamCloser
@@ -69,15 +68,15 @@ struct StreamCloser
 
 using StreamPtr = std::unique_ptr<SDL_RWops, StreamCloser>;
 
-StreamPtr OpenBytes(const std::vector<Uint8>& bytes)
+StreamPtr OpenBytes(const Uint8* bytes, std::size_t count)
 {
-    return StreamPtr(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    return StreamPtr(SDL_RWFromConstMem(bytes, static_cast<int>(count)));
 }
 
-SurfacePtr DecodePng(const std::vector<Uint8>& image, const PictureHeader::SizeCheck& check,
+SurfacePtr DecodePng(const Uint8* image, std::size_t count, const PictureHeader::SizeCheck& check,
                      PictureHeader::Size& size)
 {
-    const StreamPtr stream = OpenBytes(image);
+    const StreamPtr stream = OpenBytes(image, count);
     const PictureHeader header = PictureHeader::Read(stream.get(), "");
     if (!header.format || std::strcmp(header.format, "PNG") != 0 || !header.sized)
         return nullptr;
@@ -86,19 +85,21 @@ SurfacePtr DecodePng(const std::vector<Uint8>& image, const PictureHeader::SizeC
     return SurfacePtr(header.Decode(stream.get()));
 }
 
-// The bitmap as an icon of that one image, of the kind (icon or cursor) of
-// the file.
-SurfacePtr DecodeBitmap(const std::vector<Uint8>& header, const Entry& entry,
-                        const std::vector<Uint8>& image, const PictureHeader::SizeCheck& check,
-                        PictureHeader::Size& size)
+// An icon of one image: its header and its entry, the image behind them.
+constexpr std::uint32_t SingleIconBytes = HeaderBytes + EntryBytes;
+
+// The bitmap behind the room left for them as an icon of that one image, of
+// the kind (icon or cursor) of the file.
+SurfacePtr DecodeBitmap(const Uint8* header, const Entry& entry, std::vector<Uint8>& icon,
+                        const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
 {
-    std::vector<Uint8> icon(header.begin(), header.begin() + 4);
-    icon.insert(icon.end(), {1, 0});
-    icon.insert(icon.end(), entry.fields, entry.fields + 12);
-    const std::uint32_t offset = HeaderBytes + EntryBytes;
-    icon.insert(icon.end(), {static_cast<Uint8>(offset), 0, 0, 0});
-    icon.insert(icon.end(), image.begin(), image.end());
-    const StreamPtr stream = OpenBytes(icon);
+    std::memcpy(icon.data(), header, 4);
+    icon[4] = 1;
+    icon[5] = 0;
+    std::memcpy(&icon[HeaderBytes], entry.fields, 12);
+    const Uint8 offset[4] = {static_cast<Uint8>(SingleIconBytes), 0, 0, 0};
+    std::memcpy(&icon[HeaderBytes + 12], offset, sizeof offset);
+    const StreamPtr stream = OpenBytes(icon.data(), icon.size());
     return PixbufDecoder::Decode(stream.get(), "ico", check, size);
 }
 
@@ -108,15 +109,15 @@ SurfacePtr IconDecoder::Decode(SDL_RWops* stream, std::int64_t fileBytes,
                                const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
 {
     const int start = SDL_RWtell(stream);
-    std::vector<Uint8> header(HeaderBytes);
-    if (!ReadBytes(stream, header))
+    Uint8 header[HeaderBytes];
+    if (!ReadBytes(stream, header, HeaderBytes))
         return nullptr;
     const std::int64_t directoryEnd =
         HeaderBytes + static_cast<std::int64_t>(EntryBytes) * Little16(&header[4]);
     if (directoryEnd > fileBytes)
         return nullptr;
     std::vector<Uint8> directory(static_cast<std::size_t>(directoryEnd - HeaderBytes));
-    if (!ReadBytes(stream, directory))
+    if (!ReadBytes(stream, directory.data(), directory.size()))
         return nullptr;
     std::optional<Entry> chosen;
     for (std::size_t at = 0; at < directory.size(); at += EntryBytes)
@@ -127,12 +128,14 @@ SurfacePtr IconDecoder::Decode(SDL_RWops* stream, std::int64_t fileBytes,
     }
     if (!chosen)
         return nullptr;
-    std::vector<Uint8> image(chosen->Bytes());
+    // The image is read once, behind room for the icon of it alone.
+    std::vector<Uint8> icon(SingleIconBytes + chosen->Bytes());
+    Uint8* const image = &icon[SingleIconBytes];
     SDL_RWseek(stream, start + static_cast<int>(chosen->Offset()), RW_SEEK_SET);
-    if (!ReadBytes(stream, image))
+    if (!ReadBytes(stream, image, chosen->Bytes()))
         return nullptr;
-    if (image.size() >= PngSignatureBytes &&
-        std::memcmp(image.data(), PngSignature, PngSignatureBytes) == 0)
-        return DecodePng(image, check, size);
-    return DecodeBitmap(header, *chosen, image, check, size);
+    if (chosen->Bytes() >= PngSignatureBytes &&
+        std::memcmp(image, PngSignature, PngSignatureBytes) == 0)
+        return DecodePng(image, chosen->Bytes(), check, size);
+    return DecodeBitmap(header, *chosen, icon, check, size);
 }

@@ -203,8 +203,10 @@ constexpr const char* NoDecoder =
 // them, which picks the decoder.
 const Format Formats[] = {
     {"TGA", nullptr, nullptr, nullptr, DecodeWithPixbuf, "tga", nullptr, 0},
-    {"CUR", IMG_isCUR, nullptr, nullptr, DecodeIcon, nullptr, nullptr, 0},
-    {"ICO", IMG_isICO, nullptr, nullptr, DecodeIcon, nullptr, nullptr, 0},
+    {"CUR", IMG_isCUR, nullptr, nullptr, DecodeIcon, nullptr, nullptr,
+     PictureHeader::LargestIconFile},
+    {"ICO", IMG_isICO, nullptr, nullptr, DecodeIcon, nullptr, nullptr,
+     PictureHeader::LargestIconFile},
     {"BMP", IMG_isBMP, nullptr, nullptr, DecodeWithPixbuf, "bmp", nullptr, 0},
     {"GIF", IMG_isGIF, nullptr, nullptr, DecodeGif, nullptr, nullptr, 0},
     {"JPG", IMG_isJPG, ReadJpeg, IMG_LoadJPG_RW, nullptr, nullptr, nullptr, 0},

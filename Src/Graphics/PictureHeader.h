@@ -38,6 +38,10 @@ struct PictureHeader
     // the XPM decoder makes the pixels before it gives their size (four bytes
     // for every byte of the file at most).
     static constexpr std::int64_t LargestXpmFile = 64ll << 20;
+    // The largest icon or cursor file taken, far above what icons take (tens
+    // of kilobytes; a 256x256 bitmap 256 kB): the image taken is read whole,
+    // and gdk-pixbuf's icon loader gathers a bitmap whole again.
+    static constexpr std::int64_t LargestIconFile = 16ll << 20;
 
     // Reads from where the stream stands and seeks back there. A file that no
     // test recognises is taken as the type its extension (lower case) names

@@ -131,6 +131,8 @@ TEST(IconDecoderTest, ADirectoryOfImagesOutsideTheFileIsRefused)
         {"wide.ico", Icon(1, {wide}),
          "The image 'wide.ico' is too large: 9000x1 pixels, 16384x1 with sides of powers of "
          "two; a texture may have 8192 pixels a side and 8192x4096 in all"},
+        {"large.ico", icon + std::string(17 << 20, '\0'),
+         "The ICO image 'large.ico' is too large: 17 MB; such a file may have 16 MB"},
         {"largest-outside.ico",
          Icon(1, {IconBitmap(16, 16, 32, Red), IconBitmap(32, 32, 32, Green)}).substr(0, 6 + 32 + 1128),
          ""},
