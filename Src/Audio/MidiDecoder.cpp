@@ -223,11 +223,8 @@ double LastTickSeconds(const std::vector<unsigned char>& bytes, SoundUse use, co
 // its last note has faded, or has sounded for the longest fade.
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
-    std::vector<unsigned char> bytes = ReadWhole(stream, feed);
-    if (bytes.size() > static_cast<std::size_t>(MaxMidiBytes))
-        feed.Refuse("it is larger than " + std::to_string(MaxMidiBytes >> 20) +
-                    " MB, the most for a MIDI file");
-    bytes = TracksOnly(bytes);
+    const std::vector<unsigned char> bytes =
+        TracksOnly(ReadWhole(stream, MaxMidiBytes, "a MIDI file", feed));
     StartFluidSynth();
     CheckShortMusic(LastTickSeconds(bytes, use, feed), feed);
     const SoundFormat format{2, RenderRate()};

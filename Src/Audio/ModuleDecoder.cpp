@@ -93,7 +93,7 @@ void Time(const std::vector<unsigned char>& bytes, int rate, SoundUse use, const
 // rendered.
 bool DecodeModule(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
-    const std::vector<unsigned char> bytes = ReadWhole(stream, feed);
+    const std::vector<unsigned char> bytes = ReadWhole(stream, MaxModuleBytes, "a module", feed);
     const SoundFormat format{2, RenderRate()};
     const int rate = static_cast<int>(format.rate);
     Time(bytes, rate, use, feed);

@@ -190,12 +190,14 @@ void CheckShortMusic(double seconds, const SoundFeed& feed)
         feed.Refuse("it plays for less than a tenth of a second, too short to repeat");
 }
 
-std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed)
+std::vector<unsigned char> ReadWhole(SDL_RWops* stream, long long largest, const char* kind,
+                                     const SoundFeed& feed)
 {
     const long long start = SDL_RWtell(stream);
     const long long end = SDL_RWseek(stream, 0, RW_SEEK_END);
-    if (end - start > MaxWholeSoundBytes)
-        feed.Refuse("it is larger than " + std::to_string(MaxWholeSoundBytes >> 20) + " MB");
+    if (end - start > largest)
+        feed.Refuse("it is larger than " + std::to_string(largest >> 20) + " MB, the most for " +
+                    kind);
     SDL_RWseek(stream, static_cast<int>(start), RW_SEEK_SET);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(0LL, end - start)));
     const int read =

@@ -17,8 +17,8 @@ enum class SoundUse
     Music
 };
 
-// The largest module or MIDI file: their decoders hold the whole file.
-const long long MaxWholeSoundBytes = 64LL << 20;
+// The largest module: libopenmpt holds the whole file.
+const long long MaxModuleBytes = 64LL << 20;
 // The largest MIDI file. fluidsynth's player holds each of its events in
 // about 50 bytes, and an event may take 2 bytes of the file: the player of a
 // file at the bound holds about 110 MB. Real MIDI files take less than 1 MB.

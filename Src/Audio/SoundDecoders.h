@@ -26,8 +26,10 @@ double LongestSeconds(SoundUse use);
 void CheckLength(double seconds, SoundUse use, const SoundFeed& feed);
 
 // The rest of the stream, whole, for the decoders that read from memory;
-// refused when it is larger than MaxWholeSoundBytes.
-std::vector<unsigned char> ReadWhole(SDL_RWops* stream, const SoundFeed& feed);
+// refused before it is read when it is larger than the bytes given: "it is
+// larger than N MB, the most for <kind>".
+std::vector<unsigned char> ReadWhole(SDL_RWops* stream, long long largest, const char* kind,
+                                     const SoundFeed& feed);
 
 // The rate modules and MIDI are rendered at: the mixer's, within the rates
 // both libraries render at (the sound is converted to the mixer's after).
