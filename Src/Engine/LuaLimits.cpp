@@ -1,7 +1,7 @@
 #include "Engine/LuaLimits.h"
 
 #include "Engine/EventDispatcher.h"
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 #include "Platform/Clock.h"
 #include "Platform/TerminationSignals.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/LuaMathRandom.h"
 
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 
 #include <cmath>
 #include <cstdlib>

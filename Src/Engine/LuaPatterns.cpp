@@ -1,7 +1,7 @@
 #include "Engine/LuaPatterns.h"
 
 #include "Engine/LuaLimits.h"
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 
 #include <cctype>
 #include <cstddef>

@@ -15,26 +15,10 @@
 #include "Engine/ScopedArray.h"
 
 #include <cstring>
-#include <exception>
 #include <new>
 
 namespace
 {
-
-int CallNative(lua_State* L)
-{
-    const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
-    std::string message;
-    try
-    {
-        return function(L);
-    }
-    catch (const std::exception& e)
-    {
-        message = e.what();
-    }
-    LuaError(L, message);
-}
 
 // The base library's "newproxy" without what it gives beyond a bare
 // userdata: a metatable, whose "__gc" Lua runs with every hook off, so that
@@ -100,18 +84,6 @@ std::string LuaErrorText(lua_State* L, int index)
     return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
 }
 
-std::string LuaPlace(lua_State* L)
-{
-    lua_Debug place;
-    for (int level = 0; lua_getstack(L, level, &place); ++level)
-    {
-        lua_getinfo(L, "Sl", &place);
-        if (place.currentline > 0)
-            return std::string(place.short_src) + ":" + std::to_string(place.currentline) + ": ";
-    }
-    return std::string();
-}
-
 int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args, int results)
 {
     lua_pushcfunction(L, function);
@@ -119,15 +91,6 @@ int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args,
     lua_pushlightuserdata(L, data);
     lua_insert(L, -1 - args);
     return CallWithHandler(L, args + 1, results);
-}
-
-void LuaError(lua_State* L, const std::string& message)
-{
-    luaL_where(L, 1);
-    lua_pushlstring(L, message.data(), message.size());
-    lua_concat(L, 2);
-    lua_error(L);
-    __builtin_unreachable(); // lua_error unwinds to the enclosing protected call
 }
 
 void LuaCheckArgs(lua_State* L, int n)
@@ -176,20 +139,6 @@ int LuaGetGlobal(lua_State* L)
     else
         lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
     return 1;
-}
-
-void LuaPushFunction(lua_State* L, lua_CFunction function)
-{
-    lua_pushcfunction(L, function);
-    lua_pushcclosure(L, CallNative, 1);
-}
-
-void LuaReplaceFunction(lua_State* L, const char* library, const char* name, lua_CFunction function)
-{
-    lua_getfield(L, LUA_GLOBALSINDEX, library);
-    LuaPushFunction(L, function);
-    lua_setfield(L, -2, name);
-    lua_pop(L, 1);
 }
 
 LuaState::LuaState(std::size_t memoryBytes, std::chrono::milliseconds callTime)

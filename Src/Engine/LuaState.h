@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/LuaLimits.h"
+#include "Engine/LuaNative.h"
 #include "Engine/Object.h"
 
 #include <chrono>
@@ -9,10 +10,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-
-// Raises a Lua error whose message is the text as it stands, after the
-// location of the script line that called the native function.
-[[noreturn]] void LuaError(lua_State* L, const std::string& message);
 
 // Raises "Too few arguments, %d required" when fewer than n arguments follow
 // the bound table (argument 1).
@@ -40,12 +37,6 @@ int LuaGetGlobal(lua_State* L);
 // object is a <type> value)". No metamethod runs.
 std::string LuaErrorText(lua_State* L, int index);
 
-// "<script>:<line>: " of the innermost Lua function on the stack that has a
-// current line, or "" when none has: the place where a script was running,
-// also from a native function that it called. It allocates nothing in the
-// state, so the state's allocator may ask it too.
-std::string LuaPlace(lua_State* L);
-
 // Runs the native function in protected mode within the state's limits, as
 // a script runs: the script code it may reach (a metamethod of the globals
 // table, or of a table that a script gave a metatable) is timed and stopped
@@ -58,17 +49,6 @@ std::string LuaPlace(lua_State* L);
 // the place of the script that raised it in front).
 int LuaCallProtected(lua_State* L, lua_CFunction function, void* data, int args = 0,
                      int results = 0);
-
-// Pushes a Lua function that runs the native function. A std::exception it
-// throws becomes a Lua error of the calling script, so no C++ exception ever
-// crosses a Lua frame. Every native function reaches Lua through here.
-void LuaPushFunction(lua_State* L, lua_CFunction function);
-
-// Binds a native function (through LuaPushFunction) under the name in the
-// library table that the global of that name holds, in place of the
-// library's own.
-void LuaReplaceFunction(lua_State* L, const char* library, const char* name,
-                        lua_CFunction function);
 
 // A Lua state with the base, string, table and math libraries, or a borrowing
 // wrapper around the state a native function was called with. Its scripts

@@ -1,6 +1,6 @@
 #include "Engine/LuaStringRep.h"
 
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Engine/LuaTableSort.h"
 
 #include "Engine/LuaLimits.h"
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 
 namespace
 {

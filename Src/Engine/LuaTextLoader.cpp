@@ -2,7 +2,7 @@
 
 #include "Engine/DataFile.h"
 #include "Engine/LuaLimits.h"
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 #include "Engine/StringUtil.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Engine/LuaUnpack.h"
 
-#include "Engine/LuaState.h"
+#include "Engine/LuaNative.h"
 
 #include <limits>
 
