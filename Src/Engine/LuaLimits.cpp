@@ -62,7 +62,8 @@ void* LuaLimits::Allocate(void* data, void* block, std::size_t oldSize, std::siz
 // second at a time. Every so many bytes the allocator looks at the limits,
 // and fails the allocation that finds the call stopped as the cap would
 // (NameStop names it); the blocks after it, the stop's message among them,
-// are granted.
+// are granted. Lua gives no state to its allocator: the place of the stop is
+// the main thread's, of the resume when a coroutine runs.
 bool LuaLimits::Grant(std::size_t growth)
 {
     if (growth > Room())
@@ -71,12 +72,7 @@ bool LuaLimits::Grant(std::size_t growth)
     if (grownSinceCheck < CheckBytes || depth == 0 || stopped != Verdict::GoOn)
         return true;
     grownSinceCheck = 0;
-    if (Judge() == Verdict::GoOn)
-        return true;
-    // Lua gives no state to its allocator: the place is the main thread's, of
-    // the resume when a coroutine runs.
-    stopPlace = LuaPlace(mainState);
-    return false;
+    return Judge(mainState) == Verdict::GoOn;
 }
 
 // The collection after a refusal may go a little past the cap, and no more:
@@ -134,7 +130,7 @@ void LuaLimits::Begin(lua_State* L, int args)
         callName = AnyScript;
         named = false;
         stopped = Verdict::GoOn;
-        stopPlace.clear();
+        stopMessage.clear();
         deadline = Time(Platform::ReadClock()) + (quitting ? QuitGrace : callTime);
         // A stopped script leaves its thread's hook firing at every instruction.
         lua_sethook(mainState, Hook, HookMask, HookInstructions);
@@ -181,9 +177,9 @@ void LuaLimits::Hook(lua_State* L, lua_Debug* ar)
         limits.systemNative = false;
         return;
     }
-    const Verdict verdict = limits.Judge();
-    if (verdict != Verdict::GoOn && !(ar->event == LUA_HOOKCALL && limits.LetsThrough(L, ar)))
-        limits.Stop(L, verdict);
+    if (limits.Judge(L) != Verdict::GoOn &&
+        !(ar->event == LUA_HOOKCALL && limits.LetsThrough(L, ar)))
+        limits.Stop(L);
 }
 
 // Lua calls a message handler with the hooks on when the error came from no
@@ -200,12 +196,13 @@ bool LuaLimits::LetsThrough(lua_State* L, lua_Debug* ar)
 void LuaLimits::CheckPoint(lua_State* L)
 {
     LuaLimits& limits = Of(L);
-    const Verdict verdict = limits.Judge();
-    if (verdict != Verdict::GoOn)
-        limits.Stop(L, verdict);
+    if (limits.Judge(L) != Verdict::GoOn)
+        limits.Stop(L);
 }
 
-LuaLimits::Verdict LuaLimits::Judge()
+// The first time it finds the call stopped, it words the stop, at the place
+// where the script in the thread runs.
+LuaLimits::Verdict LuaLimits::Judge(lua_State* L)
 {
     if (stopped != Verdict::GoOn)
         return stopped;
@@ -222,17 +219,18 @@ LuaLimits::Verdict LuaLimits::Judge()
         stopped = Verdict::Quitting;
     else if (depth > 0 && now >= deadline)
         stopped = Verdict::TooLong;
+    if (stopped != Verdict::GoOn)
+        stopMessage = LuaPlace(L) + StopMessage(stopped);
     return stopped;
 }
 
 // The script may catch the error, but every instruction and call it runs after
 // that fails again, so the error reaches the system. The place is the
 // script's, also when the stop comes at a call of a native function.
-void LuaLimits::Stop(lua_State* L, Verdict verdict)
+void LuaLimits::Stop(lua_State* L)
 {
-    const std::string message = LuaPlace(L) + StopMessage(verdict);
     lua_sethook(L, Hook, HookMask, 1);
-    lua_pushlstring(L, message.data(), message.size());
+    lua_pushlstring(L, stopMessage.data(), stopMessage.size());
     lua_error(L);
     __builtin_unreachable(); // lua_error unwinds to the enclosing protected call
 }
@@ -248,10 +246,9 @@ std::string LuaLimits::StopMessage(Verdict verdict) const
 int LuaLimits::NameStop(lua_State* L, int status)
 {
     const LuaLimits& limits = Of(L);
-    if (status != LUA_ERRMEM || !limits.Stopped())
+    if (status == 0 || !limits.Stopped())
         return status;
-    const std::string message = limits.stopPlace + limits.StopMessage(limits.stopped);
     lua_pop(L, 1);
-    lua_pushlstring(L, message.data(), message.size());
+    lua_pushlstring(L, limits.stopMessage.data(), limits.stopMessage.size());
     return LUA_ERRRUN;
 }

@@ -18,7 +18,8 @@
 // Once a call is stopped, it stays stopped until the system's protected call
 // returns: every later instruction and call of its scripts fails again, and
 // the protected calls of the scripts' own (pcall, xpcall, coroutine.resume,
-// load) pass the error on (PassStop) rather than return to the script.
+// load) pass the error on (PassStop) rather than return to the script. Any
+// error that a stopped call ends with is reported as the stop (NameStop).
 //
 // Lua reaches it as its allocator's data, so every wrapper of the state finds
 // the same one; it must outlive the state.
@@ -73,10 +74,12 @@ public:
     static void PassStop(lua_State* L, int status);
 
     // After a protected call that ended with the status, its error on top:
-    // when the allocator refused a block because the call was stopped,
-    // replaces Lua's "not enough memory" with the stop's message, at the place
-    // where the allocator found it. Returns the status that goes with the
-    // error.
+    // when the call was stopped, the error is the stop, whatever it became on
+    // its way (Lua's "not enough memory" for the block that the allocator
+    // refused, coroutine.wrap's place in front of it, "error in error
+    // handling" from a handler that is no function): replaces it with the
+    // stop's message, at the place where the stop was found. Returns the
+    // status that goes with the error.
     static int NameStop(lua_State* L, int status);
 
     // A native function that the hook lets be called after the stop: a
@@ -108,8 +111,8 @@ private:
     bool Grant(std::size_t growth);
     std::size_t Room() const;
     void CollectGarbage();
-    Verdict Judge();
-    [[noreturn]] void Stop(lua_State* L, Verdict verdict);
+    Verdict Judge(lua_State* L);
+    [[noreturn]] void Stop(lua_State* L);
     std::string StopMessage(Verdict verdict) const;
 
     const std::size_t memoryBytes;
@@ -126,7 +129,7 @@ private:
     std::string callName;
     bool named = false;
     Verdict stopped = Verdict::GoOn; // in the present call
-    std::string stopPlace;           // where the allocator found it stopped
+    std::string stopMessage;         // at the place where it was found
     bool quitting = false;
     std::vector<lua_CFunction> handlers;
 };

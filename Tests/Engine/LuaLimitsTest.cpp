@@ -135,6 +135,48 @@ TEST_F(LuaTimeLimitTest, AStopAtACallOfANativeFunctionNamesTheScriptsPlace)
               lua.TryProtect([](lua_State* L) { lua_getglobal(L, "Missing"); }));
 }
 
+// An error that a stopped call ends with is the stop, whatever it became on
+// its way: coroutine.wrap passes the allocator's refusal on as an ordinary
+// error, "not enough memory" after the place of its call; a handler that is
+// no function makes it "error in error handling"; a handler of the script's
+// would rewrite it, a string run from inside the call wraps it in its own
+// failure. The call is short, so that the
+// allocator finds the stop inside the join; the join stands on the line of
+// the call that runs it, so that the place is the same where the hook finds
+// the stop.
+TEST(LuaLimitsTest, AStopIsReportedAsTheStopWhateverItsErrorBecameOnItsWay)
+{
+    LuaState lua(LuaLimits::DefaultMemoryBytes, milliseconds(5));
+    lua.Register("Run", LuaRun);
+    ASSERT_EQ(0, luaL_dostring(lua.GetState(),
+                               "Parts = {} for i = 1, 2^12 do Parts[i] = ('x'):rep(3000) end"));
+    const std::string join = "coroutine.wrap(function() while true do "
+                             "local joined = table.concat(Parts) end end)";
+    const struct
+    {
+        const char* name;
+        std::string code;
+    } cases[] = {
+        {"bare", join + "()"},
+        {"in pcall", "pcall(" + join + ")"},
+        {"in xpcall whose handler rethrows it",
+         "xpcall(" + join + ", function(m) error(string.format('%s!', m), 0) end)"},
+        {"in xpcall whose handler is no function", "xpcall(" + join + ", 0)"},
+        {"in the handler of xpcall", "xpcall(error, function() " + join + "() end)"},
+        {"in a coroutine of coroutine.wrap", "coroutine.wrap(function() " + join + "() end)()"},
+        {"in __tostring of the error",
+         "error(setmetatable({}, {__tostring = function() " + join + "() end}))"},
+        {"in a string run by the call", "Run('-- in a string run by the call\\n" + join + "()')"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string script = std::string("[string \"-- ") + c.name + "...\"]";
+        EXPECT_EQ("Lua error: luaL_dostring error: 1: " + script + ":2: " + script +
+                      " ran longer than 5 ms and was stopped",
+                  LuaFailure(lua, std::string("-- ") + c.name + "\n" + c.code));
+    }
+}
+
 // The collection after a refused allocation is the system's, not the
 // script's: it runs after a stop too, and leaves the stack as it was.
 TEST_F(LuaTimeLimitTest, TheGarbageOfAStoppedCallThatMetTheCapIsCollected)

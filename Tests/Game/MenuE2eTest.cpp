@@ -314,48 +314,80 @@ TEST_F(MenuE2eTest, ScriptsThatEscapedTheHookEndWithOneSigterm)
 
 // Library calls with extreme numbers that crashed the game (unpack of a
 // count that wraps) or held it half a minute past a SIGTERM (table.insert at
-// -2^31), bare, protected and in a coroutine, in the menu's script as it
-// loads and at an update of the menu. No signal ends the game: one SIGTERM
-// does within seconds, or the call's error stops the menu's start (status
-// 255); the settings are written either way.
+// -2^31), bare, protected and in a coroutine, and a join that never ends in a
+// coroutine of coroutine.wrap (its stop, found by the allocator inside the
+// join, was "not enough memory"), in the menu's script as it loads and at an
+// update of the menu. No signal ends the game: one SIGTERM does within
+// seconds, also while the join runs, when the join's error is the quit's; or
+// the call's error, the stop of the join with the script's place among them,
+// stops the menu's start (status 255); the settings are written either way.
 TEST_F(MenuE2eTest, LibraryCallsWithExtremeNumbersNeitherCrashNorHoldTheGame)
 {
+    const std::string called = "called";
     const std::string tooMany = "too many results to unpack";
+    const std::string tooLong = "ran longer than 5000 ms and was stopped";
+    const std::string quitting = "was stopped: the game is quitting";
+    const std::string join =
+        "local words = {} for i = 1, 300000 do words[i] = 'abcdefghijklmnopqrstuvwxyz' end "
+        "local generate = coroutine.wrap(function() while true do "
+        "local text = table.concat(words) end end) ";
     const struct
     {
-        const char* code;
-        bool fails;
+        std::string code;
+        // What the output shows once the call ends: its error, or "called".
+        std::string report;
+        // Whether a SIGTERM arrives as the call starts.
+        bool signalled;
     } calls[] = {
-        {"unpack({}, -2^31, 2^31 - 1)", true},
-        {"pcall(unpack, {}, 2^31)", false},
+        {"unpack({}, -2^31, 2^31 - 1)", tooMany, false},
+        {"pcall(unpack, {}, 2^31)", called, false},
         {"coroutine.resume(coroutine.create(function() return unpack({}, 0, 2^31 - 1) end))",
-         false},
-        {"table.insert({}, -2^31, 1)", false},
-        {"pcall(table.insert, {}, 2^31, 1)", false},
+         called, false},
+        {"table.insert({}, -2^31, 1)", called, false},
+        {"pcall(table.insert, {}, 2^31, 1)", called, false},
+        {join + "generate()", tooLong, false},
+        {join + "pcall(generate)", tooLong, false},
+        {join + "generate()", quitting, true},
+        {join + "pcall(generate)", quitting, true},
     };
     const struct
     {
         const char* file;
         const char* text;
         bool update;
+        // The script, and the line of the call, in the stop's message.
+        const char* script;
+        int line;
     } places[] = {
-        {"Data/Menu/Menu.lua", "\nProfiler_UpdateNames()", false},
-        {"Data/Menu/MainMenu.xml", "<OnUpdate>FitText(self)", true},
+        {"Data/Menu/Menu.lua", "\nProfiler_UpdateNames()", false, "[string \"Data/Menu/Menu.lua\"]",
+         67},
+        {"Data/Menu/MainMenu.xml", "<OnUpdate>FitText(self)", true,
+         "[string \"FitText(self) if not Ran then Ran = true pr...\"]", 1},
     };
     const auto run = [&](const auto& place, const auto& call)
     {
         const TempDirectory directory;
         CopyGameData(directory.Path());
-        const std::string code =
-            std::string(call.code) + " print('called ' .. string.rep('.', 9000))";
+        const std::string code = "print('calling ' .. string.rep('.', 9000)) " + call.code +
+                                 " print('called ' .. string.rep('.', 9000))";
         const std::string text = place.text;
         ReplaceInFile(place.file, text,
                       place.update ? text + " if not Ran then Ran = true " + code + " end"
                                    : text + "\n" + code);
         zev = StartZev(directory.Path(), ZevEnvironment(display));
-        ASSERT_TRUE(zev->WaitForOutput(call.fails ? tooMany : "called", ZevTimeout))
+        const bool stopped = call.report == tooLong || call.report == quitting;
+        const std::string script = place.script;
+        const std::string report =
+            stopped ? script + ":" + std::to_string(place.line) + ": " + script + " " + call.report
+                    : call.report;
+        ASSERT_TRUE(zev->WaitForOutput(call.signalled ? "calling" : report, ZevTimeout))
             << zev->Output();
-        if (call.fails && !place.update)
+        if (call.signalled)
+        {
+            ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+            EXPECT_NE(std::string::npos, zev->Output().find(report)) << zev->Output();
+        }
+        else if (call.report != called && !place.update)
         {
             ASSERT_TRUE(zev->WaitForExit(ZevTimeout)) << zev->Output();
             EXPECT_EQ(255, zev->ExitStatus()) << zev->Output();
@@ -363,12 +395,14 @@ TEST_F(MenuE2eTest, LibraryCallsWithExtremeNumbersNeitherCrashNorHoldTheGame)
         }
         else
             ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+        EXPECT_EQ(std::string::npos, zev->Output().find("not enough memory")) << zev->Output();
     };
     for (const auto& place : places)
     {
         for (const auto& call : calls)
         {
-            SCOPED_TRACE(std::string(place.file) + ": " + call.code);
+            SCOPED_TRACE(std::string(place.file) + ": " + call.code +
+                         (call.signalled ? ", SIGTERM" : ""));
             run(place, call);
         }
     }
