@@ -6,7 +6,7 @@ beat. The tests and the fuzz seeds play them; the same run writes the same
 bytes.
 
 Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
-                      [--dense EVENTS GROUP TICKS [--silent]]
+                      [--dense EVENTS GROUP TICKS [--silent]] [--chords]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
@@ -25,6 +25,10 @@ Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
   --silent the dense notes on the drum channel, on a key its General MIDI
           kit leaves without a sound: fluidsynth renders them about as fast
           as silence
+  --chords also "chords.mid", sixteen eighth notes on a piano, each after the
+          name of its chord as a text event, every note but the first in
+          running status, also after the text events, as editors write it;
+          and "chords-full.mid", the same with every status byte written
 """
 import argparse
 import math
@@ -144,6 +148,27 @@ def dense_midi(count, group, ticks, silent):
             b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+NOTE_NAMES = ["C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"]
+
+
+def chords_midi(full):
+    """Each note starts as the one before ends, after its chord's name."""
+    track = b"\x00\xc0\x00"  # piano
+    status = b"\x90"  # the first note's, written whatever the running status
+    key = None
+    for i in range(16):
+        if key is not None:
+            track += variable_length(240) + status + bytes([key, 0])
+        key = 60 + (i * 5) % 12
+        name = (NOTE_NAMES[key % 12] + "7").encode()
+        track += b"\x00\xff\x01" + bytes([len(name)]) + name
+        track += b"\x00" + status + bytes([key, 100])
+        status = b"\x90" if full else b""
+    track += variable_length(240) + status + bytes([key, 0]) + b"\x00\xff\x2f\x00"
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -154,6 +179,7 @@ def main():
     parser.add_argument("--dense", type=int, nargs=3,
                         metavar=("EVENTS", "GROUP", "TICKS"))
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--chords", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -173,6 +199,10 @@ def main():
         with open(os.path.join(args.folder, "dense.mid"), "wb") as out:
             out.write(dense_midi(max(0, args.dense[0]), max(1, args.dense[1]),
                                  max(0, args.dense[2]), args.silent))
+    if args.chords:
+        for name, full in (("chords.mid", False), ("chords-full.mid", True)):
+            with open(os.path.join(args.folder, name), "wb") as out:
+                out.write(chords_midi(full))
 
 
 if __name__ == "__main__":

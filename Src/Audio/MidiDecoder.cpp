@@ -1,9 +1,7 @@
+#include "Audio/MidiTracks.h"
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <fluidsynth.h>
 #include <memory>
 #include <mutex>
@@ -16,39 +14,6 @@ namespace
 const char* const SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 const int BlockFrames = 512;
-
-const std::size_t HeaderBytes = 14;
-const std::size_t ChunkHeaderBytes = 8;
-
-// fluidsynth cannot pass over a chunk of another kind than a track, as a
-// reader of MIDI files should: it takes the bytes after such a chunk for
-// another length, so it refuses a file that has one, and a length past 2 GB,
-// or lengths found among the notes that follow, keep it reading forever. It
-// gets the header and the tracks alone; a chunk that runs past the end is
-// the last, a track as far as it goes.
-std::vector<unsigned char> TracksOnly(const std::vector<unsigned char>& bytes)
-{
-    if (bytes.size() < HeaderBytes)
-        return bytes;
-    std::vector<unsigned char> tracks(bytes.begin(), bytes.begin() + HeaderBytes);
-    std::size_t at = HeaderBytes;
-    while (bytes.size() - at >= ChunkHeaderBytes)
-    {
-        const unsigned char* const chunk = &bytes[at];
-        std::uint64_t length = 0;
-        for (int i = 4; i < 8; ++i)
-            length = length << 8 | chunk[i];
-        const std::uint64_t end = at + ChunkHeaderBytes + length;
-        if (std::memcmp(chunk, "MTrk", 4) == 0)
-            tracks.insert(tracks.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(
-                                              std::min<std::uint64_t>(end, bytes.size())));
-        if (end > bytes.size())
-            break;
-        at = static_cast<std::size_t>(end);
-    }
-    return tracks;
-}
 
 // libfluidsynth's Debian build brings SDL 2 along, whose symbols the game's
 // SDL 1.2 shadows: its audio drivers' settings would ask SDL 1.2 whether
@@ -142,7 +107,7 @@ Fluid::Fluid(const std::vector<unsigned char>& bytes, int rate, bool sounding,
     if (!player || fluid_player_set_tick_callback(player.get(), OnTick, this) != FLUID_OK ||
         fluid_player_add_mem(player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
         fluid_player_play(player.get()) != FLUID_OK)
-        feed.Refuse("fluidsynth does not read it as a MIDI file");
+        feed.Refuse(NotReadByFluidsynth);
 }
 
 // The player calls it once it has read the file, with its first tick.
@@ -158,7 +123,7 @@ bool Fluid::Write(float* frames, int count)
     if (fluid_synth_write_float(synth.get(), count, frames, 0, 2, frames, 1, 2) != FLUID_OK)
         return false;
     if (!read)
-        feed.Refuse("fluidsynth does not read it as a MIDI file");
+        feed.Refuse(NotReadByFluidsynth);
     if (!wasRead)
         lastTick = fluid_player_get_total_ticks(player.get());
     return true;
@@ -224,7 +189,7 @@ double LastTickSeconds(const std::vector<unsigned char>& bytes, SoundUse use, co
 bool DecodeMidi(SDL_RWops* stream, SoundUse use, SoundFeed& feed)
 {
     const std::vector<unsigned char> bytes =
-        TracksOnly(ReadWhole(stream, MaxMidiBytes, "a MIDI file", feed));
+        TracksForFluidsynth(ReadWhole(stream, MaxMidiBytes, "a MIDI file", feed), feed);
     StartFluidSynth();
     CheckShortMusic(LastTickSeconds(bytes, use, feed), feed);
     const SoundFormat format{2, RenderRate()};

@@ -253,6 +253,9 @@ TEST_F(SoundDecodersTest, EveryDecoderDeliversWhatItsReferenceDecodes)
          "fluidsynth -q -n -i -F ref.wav -O float -r 22050 -g 0.8 " + sf2 + " in"},
         {"MIDI, with chunks of another kind around its track", Tunes + "&& cp tune.mid in",
          "fluidsynth -q -n -i -F ref.wav -O float -r 22050 -g 0.8 " + sf2 + " tune.mid"},
+        {"MIDI, in running status after text events, as editors write it",
+         Tunes + "--chords && mv chords.mid in",
+         "fluidsynth -q -n -i -F ref.wav -O float -r 22050 -g 0.8 " + sf2 + " chords-full.mid"},
     };
     WriteCoverArt("cover.png");
     for (const Case& c : cases)
