@@ -7,6 +7,7 @@ bytes.
 
 Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
                       [--dense EVENTS GROUP TICKS [--silent]] [--chords]
+                      [--tracks N]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
@@ -29,6 +30,9 @@ Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
           name of its chord as a text event, every note but the first in
           running status, also after the text events, as editors write it;
           and "chords-full.mid", the same with every status byte written
+  --tracks also "tracks.mid", of N tracks (format 1) of a note each, of 50 ms
+          but in the last track, whose note lasts half a second: the file
+          plays for more than a tenth of a second only with its last track
 """
 import argparse
 import math
@@ -169,6 +173,17 @@ def chords_midi(full):
             b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+def tracks_midi(count):
+    """At 96 ticks a beat, notes of 10 ticks and the last of 96."""
+    tracks = b""
+    for i in range(count):
+        length = 96 if i == count - 1 else 10
+        track = (b"\x00\x90\x3c\x40" + variable_length(length) + b"\x80\x3c\x00" +
+                 b"\x00\xff\x2f\x00")
+        tracks += b"MTrk" + struct.pack(">I", len(track)) + track
+    return b"MThd" + struct.pack(">IHHH", 6, 1, count, 96) + tracks
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -180,6 +195,7 @@ def main():
                         metavar=("EVENTS", "GROUP", "TICKS"))
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--chords", action="store_true")
+    parser.add_argument("--tracks", type=int)
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -203,6 +219,9 @@ def main():
         for name, full in (("chords.mid", False), ("chords-full.mid", True)):
             with open(os.path.join(args.folder, name), "wb") as out:
                 out.write(chords_midi(full))
+    if args.tracks is not None:
+        with open(os.path.join(args.folder, "tracks.mid"), "wb") as out:
+            out.write(tracks_midi(max(1, min(65535, args.tracks))))
 
 
 if __name__ == "__main__":

@@ -151,6 +151,36 @@ Tracks ReadTracks(const std::vector<unsigned char>& bytes, unsigned count, const
     return tracks;
 }
 
+bool IsEndOfTrack(const std::vector<unsigned char>& bytes, const Event& event)
+{
+    return bytes[event.at] == MetaStatus && bytes[event.at + 1] == EndOfTrack;
+}
+
+// The events of every track in one, by their ticks and those of a tick in
+// the order of their tracks, as fluidsynth plays them, with one end of track
+// where the longest track ends.
+std::vector<Event> Merge(Tracks& tracks)
+{
+    std::vector<Event> merged;
+    std::uint64_t end = 0;
+    for (std::vector<Event>& track : tracks.tracks)
+    {
+        for (const Event& event : track)
+        {
+            if (!IsEndOfTrack(tracks.bytes, event))
+                merged.push_back(event);
+        }
+        if (!track.empty())
+            end = std::max(end, track.back().tick);
+        track = {};
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    merged.push_back({end, static_cast<std::uint32_t>(tracks.bytes.size()), 3});
+    tracks.bytes.insert(tracks.bytes.end(), {MetaStatus, EndOfTrack, 0});
+    return merged;
+}
+
 void WriteNumber(std::uint64_t number, std::vector<unsigned char>& out)
 {
     int bytes = 1;
@@ -188,8 +218,14 @@ std::vector<unsigned char> TracksForFluidsynth(const std::vector<unsigned char>&
     if (bytes.size() < HeaderBytes)
         return bytes;
     const unsigned count = bytes[TrackCountAt] << 8 | bytes[TrackCountAt + 1];
-    const Tracks tracks = ReadTracks(bytes, count, feed);
+    Tracks tracks = ReadTracks(bytes, count, feed);
     std::vector<unsigned char> out(bytes.begin(), bytes.begin() + HeaderBytes);
+    if (count > MaxFluidsynthTracks)
+    {
+        tracks.tracks = {Merge(tracks)};
+        out[TrackCountAt] = 0;
+        out[TrackCountAt + 1] = 1;
+    }
     for (const std::vector<Event>& track : tracks.tracks)
         WriteTrack(track, tracks.bytes, out);
     return out;

@@ -4,6 +4,10 @@
 
 class SoundFeed;
 
+// fluidsynth plays at most this many tracks: it reads a count of 128 or more
+// in a MIDI file's header as a negative one, and plays none of them.
+const unsigned MaxFluidsynthTracks = 127;
+
 // The problem of a MIDI file that fluidsynth refuses.
 extern const char* const NotReadByFluidsynth;
 
@@ -15,7 +19,8 @@ extern const char* const NotReadByFluidsynth;
 // of the track's last channel message. A data byte before any channel
 // message takes the status fluidsynth gives it, that of the event before,
 // also in the track before. A chunk that runs past the end is a track as far
-// as it goes, and a track ends before an event that its chunk cuts.
+// as it goes, and a track ends before an event that its chunk cuts. The
+// tracks of a file of more than MaxFluidsynthTracks are merged into one.
 // Refuses, through the feed, a file of an event fluidsynth refuses: a number
 // of more than four bytes, a status byte of neither a channel message, a
 // system exclusive (F0) nor a meta event, or a data byte with no status

@@ -468,6 +468,10 @@ TEST_F(SoundDecodersTest, ModulesAndMidiPlayAtAnyMixerRate)
 // again in that chunk. A MIDI file's piece ends with its last event: one
 // whose only note starts and ends at its first tick, as 34 bytes can hold,
 // plays for no time at all (fluidsynth sounds the note's release after it).
+// fluidsynth reads a count of 128 tracks or more as a negative one and plays
+// none, so such a file was refused as too short: its tracks are merged into
+// one. The notes of the files of many tracks are too short but in the last
+// track.
 TEST_F(SoundDecodersTest, MusicShorterThanATenthOfASecondIsRefused)
 {
     const std::string note("\0\x90\x3C\x64", 4);
@@ -476,15 +480,20 @@ TEST_F(SoundDecodersTest, MusicShorterThanATenthOfASecondIsRefused)
     const struct
     {
         const char* file;
-        std::string bytes; // none: a tone of 50 ms
+        std::string bytes; // none: made before
         std::string problem;
     } cases[] = {
         {"tick0.mid", MidiFile(note + std::string("\0\x80\x3C\x40\0", 5) + end), tooShort},
         {"47ms.mid", MidiFile(note + std::string("\x09\x80\x3C\x40\0", 5) + end), tooShort},
         {"151ms.mid", MidiFile(note + std::string("\x1D\x80\x3C\x40\0", 5) + end), ""},
         {"50ms.wav", "", tooShort},
+        {"127-tracks.mid", "", ""},
+        {"128-tracks.mid", "", ""},
+        {"300-tracks.mid", "", ""},
     };
     WriteTone("50ms.wav", SoundFrequency, 2, 0.05);
+    for (const char* tracks : {"127", "128", "300"})
+        RunTool(Tunes + "--tracks " + tracks + " && mv tracks.mid " + tracks + "-tracks.mid");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
