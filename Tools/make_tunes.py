@@ -7,7 +7,7 @@ bytes.
 
 Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
                       [--dense EVENTS GROUP TICKS [--silent]] [--chords]
-                      [--tracks N]
+                      [--tracks N] [--storm EVENTS]
   --rows  rows of the module's pattern that play (1 to 64, default 16)
   --bars  bars of four beats the MIDI melody repeats (default 1)
   --long  also "long.mod" and "long.mid", which play for more than an hour:
@@ -33,6 +33,11 @@ Usage: make_tunes.py <folder> [--rows N] [--bars N] [--long] [--loops]
   --tracks also "tracks.mid", of N tracks (format 1) of a note each, of 50 ms
           but in the last track, whose note lasts half a second: the file
           plays for more than a tenth of a second only with its last track
+  --storm also "storm.mid": 256 organ notes held on two channels, then as
+          many changes of the first channel's volume at one instant, by
+          running status, 3 bytes each, and the release of the notes half a
+          second later. 1397000 changes take 4 MB, which fluidsynth plays in
+          one call of about half a minute.
 """
 import argparse
 import math
@@ -184,6 +189,17 @@ def tracks_midi(count):
     return b"MThd" + struct.pack(">IHHH", 6, 1, count, 96) + tracks
 
 
+def storm_midi(count):
+    """An organ on channels 0 and 1, a note on every key of each."""
+    notes = [(channel, key) for channel in (0x90, 0x91) for key in range(128)]
+    held = b"\x00\xc0\x13\x00\xc1\x13" + b"".join(bytes([0, c, k, 100]) for c, k in notes)
+    changes = b"\x00\xb0\x07\x64" + b"\x00\x07\x64" * (count - 1) if count > 0 else b""
+    released = variable_length(96) + b"\x00".join(bytes([c, k, 0]) for c, k in notes)
+    track = held + changes + released + b"\x00\xff\x2f\x00"
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
+            b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -196,6 +212,7 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--chords", action="store_true")
     parser.add_argument("--tracks", type=int)
+    parser.add_argument("--storm", type=int)
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     with open(os.path.join(args.folder, "tune.mod"), "wb") as out:
@@ -222,6 +239,9 @@ def main():
     if args.tracks is not None:
         with open(os.path.join(args.folder, "tracks.mid"), "wb") as out:
             out.write(tracks_midi(max(1, min(65535, args.tracks))))
+    if args.storm is not None:
+        with open(os.path.join(args.folder, "storm.mid"), "wb") as out:
+            out.write(storm_midi(args.storm))
 
 
 if __name__ == "__main__":

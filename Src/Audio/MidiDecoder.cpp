@@ -1,6 +1,7 @@
 #include "Audio/MidiTracks.h"
 #include "Audio/SoundDecoders.h"
 #include "Audio/SoundFeed.h"
+#include "Engine/ResourceLoader.h"
 
 #include <fluidsynth.h>
 #include <memory>
@@ -75,6 +76,7 @@ public:
 
 private:
     static int OnTick(void* fluid, int tick);
+    static int OnEvent(void* synth, fluid_midi_event_t* event);
 
     const SoundFeed& feed;
     const Settings settings;
@@ -105,6 +107,7 @@ Fluid::Fluid(const std::vector<unsigned char>& bytes, int rate, bool sounding,
                     " cannot be loaded: Tools/setup.sh installs it");
     player.reset(new_fluid_player(synth.get()));
     if (!player || fluid_player_set_tick_callback(player.get(), OnTick, this) != FLUID_OK ||
+        fluid_player_set_playback_callback(player.get(), OnEvent, synth.get()) != FLUID_OK ||
         fluid_player_add_mem(player.get(), bytes.data(), bytes.size()) != FLUID_OK ||
         fluid_player_play(player.get()) != FLUID_OK)
         feed.Refuse(NotReadByFluidsynth);
@@ -115,6 +118,17 @@ int Fluid::OnTick(void* fluid, int /*tick*/)
 {
     static_cast<Fluid*>(fluid)->read = true;
     return FLUID_OK;
+}
+
+// Within a block the player plays every event up to the block's end, as
+// many as the file holds there, and some take long with many voices
+// sounding: 4 MB of volume changes at one instant took half a minute. A
+// stop passes over the rest of them, so that it reaches the load at once.
+int Fluid::OnEvent(void* synth, fluid_midi_event_t* event)
+{
+    if (ResourceLoader::IsStopping())
+        return FLUID_OK;
+    return fluid_synth_handle_midi_event(synth, event);
 }
 
 bool Fluid::Write(float* frames, int count)

@@ -135,6 +135,19 @@ protected:
             StartBattle(WaitForMenu());
     }
 
+    // Starts the game and the battle with the music that make_tunes.py
+    // writes with the options into the file.
+    void StartBattleWithTune(const std::string& options, const std::string& tune)
+    {
+        CopyGameData(directory.Path());
+        const std::string make = std::string("python3 ") + ZEV_SOURCE_DIR +
+                                 "/Tools/make_tunes.py Data/Sounds " + options;
+        ASSERT_EQ(0, std::system(make.c_str())) << make;
+        ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", tune);
+        Start();
+        StartBattle(WaitForMenu());
+    }
+
     void Leave()
     {
         display.Key(window, "Escape", true);
@@ -325,13 +338,7 @@ TEST_F(MeleeE2eTest, TrackerAndMidiMusicPlaysInTheBattleAndRepeats)
 // and the game never holds a gigabyte.
 TEST_F(MeleeE2eTest, AMidiFileOfElevenMillionNotesIsRefusedByName)
 {
-    CopyGameData(directory.Path());
-    const std::string make = std::string("python3 ") + ZEV_SOURCE_DIR +
-                             "/Tools/make_tunes.py Data/Sounds --dense 11000000 1000 1";
-    ASSERT_EQ(0, std::system(make.c_str())) << make;
-    ReplaceInFile("Data/Melee/Melee.xml", "GameMusic.ogg", "dense.mid");
-    Start();
-    StartBattle(WaitForMenu());
+    StartBattleWithTune("--dense 11000000 1000 1", "dense.mid");
     EXPECT_TRUE(zev->WaitForOutput("Can't play 'Data/Sounds/dense.mid': it is larger than 4 MB, "
                                    "the most for a MIDI file",
                                    ZevTimeout))
@@ -339,6 +346,25 @@ TEST_F(MeleeE2eTest, AMidiFileOfElevenMillionNotesIsRefusedByName)
     ExpectBothFire();
     ExpectCleanEndOnSigterm(*zev);
     EXPECT_LT(zev->PeakMemory(), 1LL << 30);
+}
+
+// fluidsynth plays all the events of an instant in one call: as the battle's
+// music, 256 organ notes and 1.4 million changes of their volume at one
+// instant (4 MB) held the loader inside fluidsynth for half a minute, and
+// one SIGTERM a few seconds into the battle ended the game only once the
+// loader's stop had given up on its thread ("Killing loader thread").
+TEST_F(MeleeE2eTest, OneSigtermEndsTheGameWhileAStormOfMidiEventsLoads)
+{
+    StartBattleWithTune("--storm 1397000", "storm.mid");
+    // The script's pace, into the music's load, not a wait for the game.
+    std::this_thread::sleep_for(3s);
+    const auto signalled = std::chrono::steady_clock::now();
+    ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+    RecordProperty("SigtermToExitMs",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - signalled)
+                                        .count()));
+    EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
 }
 
 // Under the sanitizers a minute: any report of theirs ends the game with a
