@@ -97,7 +97,9 @@ SDL_Surface* DecodeWithPixbuf(SDL_RWops* stream, const char* type)
 SDL_Surface* DecodeWithGiflib(SDL_RWops* stream)
 {
     PictureHeader::Size size = {};
-    return GifDecoder::Decode(stream, [](const PictureHeader::Size&) {}, size).release();
+    std::string failure;
+    const auto check = [](const PictureHeader::Size&) {};
+    return GifDecoder::Decode(stream, check, size, failure).release();
 }
 
 struct Picture

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -123,14 +124,20 @@ SurfacePtr MakeScreen(const PictureHeader::Size& size)
     return screen;
 }
 
+SurfacePtr Fail(std::string& failure, const char* cause)
+{
+    failure = cause;
+    return nullptr;
+}
+
 } // namespace
 
 SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck& check,
-                              PictureHeader::Size& size)
+                              PictureHeader::Size& size, std::string& failure)
 {
     const GifPtr gif(DGifOpen(stream, ReadStream, nullptr));
     if (!gif)
-        return nullptr;
+        return Fail(failure, "the file ends inside its screen descriptor or colour table");
     size = {gif->SWidth, gif->SHeight};
     check(size);
     int transparent = NoTransparency;
@@ -144,22 +151,28 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
         {
             if (gif->Error == D_GIF_ERR_WRONG_RECORD)
                 continue;
-            return nullptr;
+            return Fail(failure, "the file ends before its first image");
         }
         if (record == EXTENSION_RECORD_TYPE)
         {
             if (!ReadExtension(gif.get(), transparent))
-                return nullptr;
+                return Fail(failure, "the file ends before its first image");
             continue;
         }
-        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) == GIF_ERROR)
-            return nullptr;
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            return Fail(failure, "it holds no image");
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            return Fail(failure, "the descriptor of its first frame is damaged or cut short");
         const GifImageDesc& place = gif->Image;
         check({place.Width, place.Height});
         const ColorMapObject* const colours = place.ColorMap ? place.ColorMap : gif->SColorMap;
-        SurfacePtr screen = colours ? MakeScreen(size) : nullptr;
-        if (!screen || !DrawFrame(gif.get(), *screen, {place, *colours, transparent}))
-            return nullptr;
+        if (!colours)
+            return Fail(failure, "its first frame has no colour table");
+        SurfacePtr screen = MakeScreen(size);
+        if (!screen)
+            return Fail(failure, "out of memory");
+        if (!DrawFrame(gif.get(), *screen, {place, *colours, transparent}))
+            return Fail(failure, "the data of its first frame is damaged or cut short");
         return screen;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -103,22 +104,29 @@ SurfacePtr DecodeBitmap(const Uint8* header, const Entry& entry, std::vector<Uin
     return PixbufDecoder::Decode(stream.get(), "ico", check, size);
 }
 
+SurfacePtr Fail(std::string& failure, const char* cause)
+{
+    failure = cause;
+    return nullptr;
+}
+
 } // namespace
 
 SurfacePtr IconDecoder::Decode(SDL_RWops* stream, std::int64_t fileBytes,
-                               const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
+                               const PictureHeader::SizeCheck& check, PictureHeader::Size& size,
+                               std::string& failure)
 {
     const int start = SDL_RWtell(stream);
     Uint8 header[HeaderBytes];
     if (!ReadBytes(stream, header, HeaderBytes))
-        return nullptr;
+        return Fail(failure, "the file ends inside its directory");
     const std::int64_t directoryEnd =
         HeaderBytes + static_cast<std::int64_t>(EntryBytes) * Little16(&header[4]);
     if (directoryEnd > fileBytes)
-        return nullptr;
+        return Fail(failure, "the file ends inside its directory");
     std::vector<Uint8> directory(static_cast<std::size_t>(directoryEnd - HeaderBytes));
     if (!ReadBytes(stream, directory.data(), directory.size()))
-        return nullptr;
+        return Fail(failure, "the file ends inside its directory");
     std::optional<Entry> chosen;
     for (std::size_t at = 0; at < directory.size(); at += EntryBytes)
     {
@@ -127,15 +135,18 @@ SurfacePtr IconDecoder::Decode(SDL_RWops* stream, std::int64_t fileBytes,
             chosen = entry;
     }
     if (!chosen)
-        return nullptr;
+        return Fail(failure, "no image of its directory lies inside the file");
     // The image is read once, behind room for the icon of it alone.
     std::vector<Uint8> icon(SingleIconBytes + chosen->Bytes());
     Uint8* const image = &icon[SingleIconBytes];
     SDL_RWseek(stream, start + static_cast<int>(chosen->Offset()), RW_SEEK_SET);
     if (!ReadBytes(stream, image, chosen->Bytes()))
-        return nullptr;
-    if (chosen->Bytes() >= PngSignatureBytes &&
-        std::memcmp(image, PngSignature, PngSignatureBytes) == 0)
-        return DecodePng(image, chosen->Bytes(), check, size);
-    return DecodeBitmap(header, *chosen, icon, check, size);
+        return Fail(failure, "the file ends inside its image");
+    const bool png = chosen->Bytes() >= PngSignatureBytes &&
+                     std::memcmp(image, PngSignature, PngSignatureBytes) == 0;
+    SurfacePtr surface = png ? DecodePng(image, chosen->Bytes(), check, size)
+                             : DecodeBitmap(header, *chosen, icon, check, size);
+    if (!surface)
+        failure = "its image cannot be decoded";
+    return surface;
 }

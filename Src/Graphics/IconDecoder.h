@@ -4,6 +4,7 @@
 #include "Graphics/Surface.h"
 
 #include <cstdint>
+#include <string>
 
 // Decodes an icon or a cursor (ICO, CUR): reads its directory, takes the
 // largest of its images, and hands that image alone to its decoder, a PNG to
@@ -16,8 +17,10 @@ class IconDecoder
 public:
     // Decodes the icon of the bytes given from where the stream stands; the
     // check runs on the size of the image taken before its pixels are made,
-    // and what it throws comes out of Decode. Null when the directory holds
-    // no image that lies inside the file, or the image cannot be decoded.
+    // and what it throws comes out of Decode. Null, with why in failure, when
+    // the directory holds no image that lies inside the file, or the image
+    // cannot be decoded.
     static SurfacePtr Decode(SDL_RWops* stream, std::int64_t fileBytes,
-                             const PictureHeader::SizeCheck& check, PictureHeader::Size& size);
+                             const PictureHeader::SizeCheck& check, PictureHeader::Size& size,
+                             std::string& failure);
 };

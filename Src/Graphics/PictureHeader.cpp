@@ -160,19 +160,21 @@ bool ReadWebp(SDL_RWops* stream, PictureHeader& header)
 }
 
 SurfacePtr DecodeGif(SDL_RWops* stream, const PictureHeader&, const PictureHeader::SizeCheck& check,
-                     PictureHeader::Size& size)
+                     PictureHeader::Size& size, std::string& failure)
 {
-    return GifDecoder::Decode(stream, check, size);
+    return GifDecoder::Decode(stream, check, size, failure);
 }
 
 SurfacePtr DecodeIcon(SDL_RWops* stream, const PictureHeader& header,
-                      const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
+                      const PictureHeader::SizeCheck& check, PictureHeader::Size& size,
+                      std::string& failure)
 {
-    return IconDecoder::Decode(stream, header.fileBytes, check, size);
+    return IconDecoder::Decode(stream, header.fileBytes, check, size, failure);
 }
 
 SurfacePtr DecodeWithPixbuf(SDL_RWops* stream, const PictureHeader& header,
-                            const PictureHeader::SizeCheck& check, PictureHeader::Size& size)
+                            const PictureHeader::SizeCheck& check, PictureHeader::Size& size,
+                            std::string&)
 {
     return PixbufDecoder::Decode(stream, header.pixbufType, check, size);
 }

@@ -30,9 +30,10 @@ struct PictureHeader
     // Decodes the picture from where the stream stands, running the check on
     // each size it meets before it allocates for it, the picture's first,
     // which it sets into size; what the check throws comes out. Null when the
-    // decoder fails.
+    // decoder fails, with why in failure where the decoder tells (GIF, ICO,
+    // CUR).
     using CheckedDecoder = SurfacePtr (*)(SDL_RWops* stream, const PictureHeader& header,
-                                          const SizeCheck& check, Size& size);
+                                          const SizeCheck& check, Size& size, std::string& failure);
 
     // The largest XPM file taken, well above what the largest picture takes:
     // the XPM decoder makes the pixels before it gives their size (four bytes

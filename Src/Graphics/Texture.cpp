@@ -343,13 +343,16 @@ SurfacePtr Texture::DecodePicture(SDL_RWops* stream, const std::string& name, bo
     };
     PictureHeader::Size size = header.size;
     SurfacePtr surface;
+    std::string failure;
     if (header.checkedDecode)
-        surface = header.checkedDecode(stream, header, check, size);
+        surface = header.checkedDecode(stream, header, check, size, failure);
     else
     {
         check(size);
         surface.reset(header.Decode(stream));
     }
+    if (!surface && !failure.empty())
+        throw Error("Can't decode the ", header.format, " image '", name, "': " + failure);
     if (!surface)
         throw Error("Unknown texture format: ", name);
     if (surface->w != size.width || surface->h != size.height)

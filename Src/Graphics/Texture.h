@@ -54,7 +54,8 @@ public:
     // format has, named as the file name says. Its header is checked first
     // (CheckPicture), and its size (CheckSize, and at most maxPixels as it is
     // decoded) before its pixels are made; the surface has that size, and a
-    // CMYK JPEG's ink is turned into RGB.
+    // CMYK JPEG's ink is turned into RGB. A decoder that fails is reported
+    // with its format and why, where the decoder tells.
     static SurfacePtr DecodePicture(SDL_RWops* stream, const std::string& name, bool powerOfTwo,
                                     long long maxPixels = MaxPixels);
     // Throws Error, naming the file, for a picture that LoadSurface does not

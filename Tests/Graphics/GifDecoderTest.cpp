@@ -226,6 +226,7 @@ TEST(GifDecoderTest, AGifThatLacksOnlyItsTrailerShows)
                  ImageMagickPixels("whole.gif"));
     ExpectPixels(Texture::LoadSurface("cut-frames.gif", false).get(), 13, 7,
                  ImageMagickPixels("frames.gif"));
-    EXPECT_EQ("Unknown texture format: cut-inside.gif",
+    EXPECT_EQ("Can't decode the GIF image 'cut-inside.gif': the data of its first frame is "
+              "damaged or cut short",
               ErrorOf([] { Texture::LoadSurface("cut-inside.gif", true); }));
 }

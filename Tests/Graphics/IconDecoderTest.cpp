@@ -105,14 +105,16 @@ TEST(IconDecoderTest, TheLargestImageIsTakenAndTiesAsGdkPixbufTookThem)
 
 // The directory is read as hostile data: an image that does not lie inside
 // the file, behind the directory, is passed over, and an icon without one is
-// refused; the image taken is checked as any picture.
+// refused with why; the image taken is checked as any picture.
 TEST(IconDecoderTest, ADirectoryOfImagesOutsideTheFileIsRefused)
 {
     const TempDirectory directory;
     const std::string icon = Icon(1, {IconBitmap(16, 16, 32, Red)});
     const auto patched = [&icon](std::size_t at, const std::string& bytes)
     { return icon.substr(0, at) + bytes + icon.substr(at + bytes.size()); };
-    const std::string unknown = "Unknown texture format: ";
+    const auto refused = [](const std::string& file, const std::string& cause)
+    { return "Can't decode the ICO image '" + file + "': " + cause; };
+    const std::string outside = "no image of its directory lies inside the file";
     WriteZeroPng("wide.png", 9000, 1);
     const IconImage wide = {0, 0, 0, 32, ReadTextFile("wide.png")};
     const struct
@@ -121,13 +123,17 @@ TEST(IconDecoderTest, ADirectoryOfImagesOutsideTheFileIsRefused)
         std::string bytes;
         std::string error; // empty for an icon that shows
     } cases[] = {
-        {"no-images.ico", icon.substr(0, 4) + "\0\0"s, unknown + "no-images.ico"},
-        {"counted.ico", patched(4, "\xFF\xFF"), unknown + "counted.ico"},
-        {"far.ico", patched(18, "\0\0\x01\0"s), unknown + "far.ico"},
-        {"long.ico", patched(14, "\xFF\xFF\xFF\xFF"), unknown + "long.ico"},
-        {"inside-directory.ico", patched(18, "\x02\0\0\0"s), unknown + "inside-directory.ico"},
-        {"empty.ico", patched(14, "\0\0\0\0"s), unknown + "empty.ico"},
-        {"cut.ico", icon.substr(0, icon.size() - 1), unknown + "cut.ico"},
+        // SDL_image's test, which picks the decoder, takes no icon of no images.
+        {"no-images.ico", icon.substr(0, 4) + "\0\0"s, "Unknown texture format: no-images.ico"},
+        {"counted.ico", patched(4, "\xFF\xFF"),
+         refused("counted.ico", "the file ends inside its directory")},
+        {"far.ico", patched(18, "\0\0\x01\0"s), refused("far.ico", outside)},
+        {"long.ico", patched(14, "\xFF\xFF\xFF\xFF"), refused("long.ico", outside)},
+        {"inside-directory.ico", patched(18, "\x02\0\0\0"s),
+         refused("inside-directory.ico", outside)},
+        {"empty.ico", patched(14, "\0\0\0\0"s), refused("empty.ico", outside)},
+        {"cut.ico", icon.substr(0, icon.size() - 1), refused("cut.ico", outside)},
+        {"damaged.ico", patched(36, "\x07"), refused("damaged.ico", "its image cannot be decoded")},
         {"wide.ico", Icon(1, {wide}),
          "The image 'wide.ico' is too large: 9000x1 pixels, 16384x1 with sides of powers of "
          "two; a texture may have 8192 pixels a side and 8192x4096 in all"},

@@ -455,7 +455,8 @@ TEST_F(TextureTest, TheBoundsHoldForTheSizeAsItIsUploaded)
 
 // A GIF whose extension is cut before its first frame made SDL_image's
 // decoder read on for ever; a zero-sized frame made it write out of its
-// surface. Two formats are not decoded at all.
+// surface. A GIF that giflib cannot decode is refused with why. Two formats
+// are not decoded at all.
 TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
 {
     Convert("-size 13x7 gradient:red-blue whole.png");
@@ -473,7 +474,15 @@ TEST_F(TextureTest, PicturesWhoseSizeCannotBeReadOrIsEmptyAreRefusedByName)
         {"thumbnail.xv", "P7 332\n#END_OF_COMMENTS\n2 1 255\n\x03\x1C",
          "The game reads no XV images, such as 'thumbnail.xv': no decoder of them is "
          "maintained and fuzzed; convert the picture to PNG"},
-        {"cut.gif", gif + "!\xF9\x04", "Unknown texture format: cut.gif"},
+        {"cut.gif", gif + "!\xF9\x04",
+         "Can't decode the GIF image 'cut.gif': the file ends before its first image"},
+        {"no-image.gif", gif + std::string("!\xFE\x01x\0;", 6),
+         "Can't decode the GIF image 'no-image.gif': it holds no image"},
+        {"cut-screen.gif", std::string("GIF89a\x04\x00\x04\x00\x80\x00\x00\xFF\x00", 15),
+         "Can't decode the GIF image 'cut-screen.gif': the file ends inside its screen "
+         "descriptor or colour table"},
+        {"colourless.gif", gif + std::string(",\0\0\0\0\x04\0\x04\0\0\x02\x02\x44\x01\0;", 16),
+         "Can't decode the GIF image 'colourless.gif': its first frame has no colour table"},
         {"cut.png", png.substr(0, 20), "Can't read the size of the PNG image 'cut.png'"},
         {"empty.gif", "", "The image 'empty.gif' has no pixels: 0x0"},
         {"flat.ppm", "P6 16 0 255\n", "Unknown texture format: flat.ppm"},
@@ -497,7 +506,8 @@ TEST_F(TextureTest, AGifDecoderThatFailsStopsAtTheEndOfTheFile)
                                          ",\x00\x00\x00\x00\x04\x00\x04\x00\x00\x8F\x00"
                                          "!\xF9\x04",
                                          28));
-    EXPECT_EQ("Unknown texture format: cut.gif",
+    EXPECT_EQ("Can't decode the GIF image 'cut.gif': the descriptor of its first frame is "
+              "damaged or cut short",
               ErrorOf([] { Texture::LoadSurface("cut.gif", true); }));
 }
 

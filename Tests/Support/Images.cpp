@@ -480,6 +480,9 @@ std::string BrokenPicture::RefusalAt(const std::string& path) const
                "': no decoder of them is maintained and fuzzed; convert the picture to PNG";
     if (file == "spin-found.gif")
         return "The image '" + path + "' has no pixels: 27149x0";
+    if (format == "gif")
+        return "Can't decode the GIF image '" + path +
+               "': the descriptor of its first frame is damaged or cut short";
     return "Unknown texture format: " + path;
 }
 

@@ -76,7 +76,8 @@ struct BrokenPicture
     std::string bytes;
     // What the game says of the picture at the path: an ILBM or a PCX is
     // refused by its format, the GIF the fuzzer found by its empty screen,
-    // and the others fail in gdk-pixbuf's decoder.
+    // the other GIFs by their code size, which giflib refuses, and the BMP
+    // fails in gdk-pixbuf's decoder.
     std::string RefusalAt(const std::string& path) const;
 };
 std::vector<BrokenPicture> PicturesThatBrokeSdlImage();
