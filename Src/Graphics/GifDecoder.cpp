@@ -93,10 +93,16 @@ struct Pass
 constexpr Pass Interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 constexpr Pass Sequential[] = {{0, 1}};
 
-// Decodes the frame's rows in the order they are stored onto the screen; false
-// when giflib fails.
-bool DrawFrame(GifFileType* gif, SDL_Surface& screen, const Frame& frame)
+// Decodes the frame's rows in the order they are stored onto the screen. Where
+// giflib fails, the data ending early or cut short, what it decoded stays, as
+// gdk-pixbuf and SDL_image kept it, down to the pixels of the row it fails
+// in: each row starts as an index that draws nothing there, the transparent
+// colour, else the last, which lies past any table of fewer than 256 colours
+// (of a table of 256, that row loses its pixels of the last colour).
+void DrawFrame(GifFileType* gif, SDL_Surface& screen, const Frame& frame)
 {
+    const int blank = frame.transparent != NoTransparency ? frame.transparent : 255;
+    const Frame cut = {frame.place, frame.colours, blank};
     std::vector<GifPixelType> indices(static_cast<std::size_t>(frame.place.Width));
     const auto draw = [&](const auto& passes)
     {
@@ -105,14 +111,20 @@ bool DrawFrame(GifFileType* gif, SDL_Surface& screen, const Frame& frame)
             for (int row = pass.start; row < frame.place.Height; row += pass.step)
             {
                 ResourceLoader::StopPoint();
+                std::fill(indices.begin(), indices.end(), static_cast<GifPixelType>(blank));
                 if (DGifGetLine(gif, indices.data(), frame.place.Width) == GIF_ERROR)
-                    return false;
+                {
+                    DrawRow(screen, cut, row, indices.data());
+                    return;
+                }
                 DrawRow(screen, frame, row, indices.data());
             }
         }
-        return true;
     };
-    return frame.place.Interlace ? draw(Interlaced) : draw(Sequential);
+    if (frame.place.Interlace)
+        draw(Interlaced);
+    else
+        draw(Sequential);
 }
 
 SurfacePtr MakeScreen(const PictureHeader::Size& size)
@@ -171,8 +183,7 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
         SurfacePtr screen = MakeScreen(size);
         if (!screen)
             return Fail(failure, "out of memory");
-        if (!DrawFrame(gif.get(), *screen, {place, *colours, transparent}))
-            return Fail(failure, "the data of its first frame is damaged or cut short");
+        DrawFrame(gif.get(), *screen, {place, *colours, transparent});
         return screen;
     }
 }

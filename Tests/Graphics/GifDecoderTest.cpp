@@ -38,6 +38,13 @@ std::vector<Uint32> PixbufPixels(const std::string& file)
     return pixels;
 }
 
+// The frame (as GifFrame writes it) with its rows stored interlaced.
+std::string Interlaced(std::string frame)
+{
+    frame[9] = '\x40';
+    return frame;
+}
+
 std::string Repeat(const std::string& bytes, int times)
 {
     std::string repeated;
@@ -51,11 +58,19 @@ std::string Repeat(const std::string& bytes, int times)
 // The first frame lies on the logical screen, which has the picture's size,
 // as gdk-pixbuf shows it: cropped to it, what it leaves transparent, and so
 // are its pixels of the transparent colour of the last graphic control block
-// before it. ImageMagick flattens the frame onto its screen the same way.
+// before it. ImageMagick flattens the frame onto its screen the same way. A
+// frame whose data ends before its last pixel shows the pixels it holds, in
+// the rows where they lie when it is interlaced; the earlier decoder refused
+// it.
 TEST(GifDecoderTest, TheFirstFrameShowsOnItsScreenAsGdkPixbufShowsIt)
 {
     const TempDirectory directory;
     const std::vector<int> pattern = {0, 1, 2, 3, 1, 2, 3, 0, 2, 3, 0, 1};
+    const std::vector<int> half(pattern.begin(), pattern.begin() + 6);
+    // Three rows of eight, of a frame of four rows stored interlaced: its
+    // first, third and second.
+    const std::vector<int> threeRows = {0, 1, 2, 3, 0, 1, 2, 3, 2, 2, 2, 2,
+                                        3, 3, 3, 3, 1, 0, 1, 0, 1, 0, 1, 0};
     const struct
     {
         const char* file;
@@ -85,6 +100,13 @@ TEST(GifDecoderTest, TheFirstFrameShowsOnItsScreenAsGdkPixbufShowsIt)
          GifScreen(4, 3, {Red, Green}) + GifControl(3) + GifFrame(0, 0, 4, 3, pattern), false},
         {"stray-bytes.gif", GifScreen(4, 3, Colours) + "x\1" + GifFrame(0, 0, 4, 3, pattern),
          true},
+        // ImageMagick calls a frame whose data ends early corrupt.
+        {"ends-early.gif", GifScreen(4, 3, Colours) + GifFrame(0, 0, 4, 3, half), false},
+        {"clear-ends-early.gif",
+         GifScreen(4, 3, Colours) + GifControl(3) + GifFrame(0, 0, 4, 3, half), false},
+        {"no-rows.gif", GifScreen(4, 3, Colours) + GifFrame(0, 0, 4, 3, {}), false},
+        {"interlaced-ends-early.gif",
+         GifScreen(8, 4, Colours) + Interlaced(GifFrame(0, 0, 8, 4, threeRows)), false},
     };
     for (const auto& c : cases)
     {
@@ -210,8 +232,13 @@ TEST(GifDecoderTest, TheFirstFrameIsBoundedBeforeItIsDecoded)
 }
 
 // Some encoders end a GIF without its trailer byte; SDL_image showed such a
-// file, and so does the game. A GIF cut inside a frame is still refused.
-TEST(GifDecoderTest, AGifThatLacksOnlyItsTrailerShows)
+// file, and so does the game. A GIF cut inside its first frame's data shows
+// what giflib decodes of the sub-blocks before the cut, which are read whole,
+// the rest of its screen transparent, as SDL_image showed it: gdk-pixbuf
+// refuses such a file, and shows the same closed where it is cut (after the
+// last whole sub-block, with the empty one and the trailer). The earlier
+// decoder refused it.
+TEST(GifDecoderTest, AGifCutShortShowsWhatItHoldsOfItsFirstFrame)
 {
     const TempDirectory directory;
     Convert("-size 13x7 gradient:red-blue whole.gif");
@@ -219,14 +246,51 @@ TEST(GifDecoderTest, AGifThatLacksOnlyItsTrailerShows)
     const std::string whole = ReadTextFile("whole.gif");
     const std::string frames = ReadTextFile("frames.gif");
     ASSERT_EQ(';', whole.back());
-    WriteBytes("cut.gif", whole.substr(0, whole.size() - 1));
-    WriteBytes("cut-frames.gif", frames.substr(0, frames.size() - 1));
-    WriteBytes("cut-inside.gif", whole.substr(0, whole.size() - 4));
-    ExpectPixels(Texture::LoadSurface("cut.gif", false).get(), 13, 7,
-                 ImageMagickPixels("whole.gif"));
-    ExpectPixels(Texture::LoadSurface("cut-frames.gif", false).get(), 13, 7,
-                 ImageMagickPixels("frames.gif"));
-    EXPECT_EQ("Can't decode the GIF image 'cut-inside.gif': the data of its first frame is "
-              "damaged or cut short",
-              ErrorOf([] { Texture::LoadSurface("cut-inside.gif", true); }));
+    // A frame of 16x32 pixels whose codes take two sub-blocks, the second
+    // starting at byte 267 of the frame: its descriptor, code size and first
+    // sub-block.
+    std::vector<int> indices;
+    for (int i = 0; i < 16 * 32; ++i)
+        indices.push_back((i / 4 + i / 16) % 4);
+    const std::string screen = GifScreen(16, 32, Colours);
+    const std::string frame = GifFrame(0, 0, 16, 32, indices);
+    const std::size_t second = 10 + 1 + 256;
+    ASSERT_EQ('\xFF', frame[11]);
+    const std::string closed = "\0;"s;
+    const std::string firstBlock = screen + frame.substr(0, second) + closed;
+    const std::string interlaced = Interlaced(frame);
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::string shownAs; // what gdk-pixbuf shows as the file
+    } cases[] = {
+        {"cut.gif", whole.substr(0, whole.size() - 1), whole},
+        {"cut-frames.gif", frames.substr(0, frames.size() - 1), frames},
+        {"cut-after-data.gif", screen + frame.substr(0, frame.size() - 1), screen + frame + ";"},
+        {"cut-between-blocks.gif", screen + frame.substr(0, second), firstBlock},
+        {"cut-in-block.gif", screen + frame.substr(0, second + 20), firstBlock},
+        {"cut-interlaced.gif", screen + interlaced.substr(0, second + 20),
+         screen + interlaced.substr(0, second) + closed},
+        {"cut-in-first-block.gif", screen + frame.substr(0, 20),
+         screen + frame.substr(0, 11) + closed},
+        {"cut-inside.gif", whole.substr(0, whole.size() - 4), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteBytes(c.file, c.bytes);
+        const SurfacePtr surface = Texture::LoadSurface(c.file, false);
+        ASSERT_NE(nullptr, surface);
+        if (c.shownAs.empty())
+        {
+            // Its one sub-block is cut: no pixel is decoded.
+            ExpectPixels(surface.get(), 13, 7, std::vector<Uint32>(13 * 7, 0));
+            continue;
+        }
+        WriteBytes("shown.gif", c.shownAs);
+        const std::vector<Uint32> shown = PixbufPixels("shown.gif");
+        ASSERT_FALSE(shown.empty());
+        ExpectPixels(surface.get(), surface->w, surface->h, shown);
+    }
 }
