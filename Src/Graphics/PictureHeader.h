@@ -40,8 +40,9 @@ struct PictureHeader
     // for every byte of the file at most).
     static constexpr std::int64_t LargestXpmFile = 64ll << 20;
     // The largest icon or cursor file taken, far above what icons take (tens
-    // of kilobytes; a 256x256 bitmap 256 kB): the image taken is read whole,
-    // and gdk-pixbuf's icon loader gathers a bitmap whole again.
+    // of kilobytes; a 256x256 bitmap 256 kB): each image tried is read from
+    // its offset to the end of the file, and gdk-pixbuf's icon loader gathers
+    // a bitmap whole again.
     static constexpr std::int64_t LargestIconFile = 16ll << 20;
 
     // Reads from where the stream stands and seeks back there. A file that no
