@@ -91,14 +91,15 @@ void Measure(const std::string& file, const char* decoder,
 SDL_Surface* DecodeWithPixbuf(SDL_RWops* stream, const char* type)
 {
     PictureHeader::Size size = {};
-    return PixbufDecoder::Decode(stream, type, [](const PictureHeader::Size&) {}, size).release();
+    const auto check = [](const PictureHeader::Size&, const char*) {};
+    return PixbufDecoder::Decode(stream, type, check, size).release();
 }
 
 SDL_Surface* DecodeWithGiflib(SDL_RWops* stream)
 {
     PictureHeader::Size size = {};
     std::string failure;
-    const auto check = [](const PictureHeader::Size&) {};
+    const auto check = [](const PictureHeader::Size&, const char*) {};
     return GifDecoder::Decode(stream, check, size, failure).release();
 }
 

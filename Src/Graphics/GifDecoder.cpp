@@ -151,7 +151,7 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
     if (!gif)
         return Fail(failure, "the file ends inside its screen descriptor or colour table");
     size = {gif->SWidth, gif->SHeight};
-    check(size);
+    check(size, nullptr);
     int transparent = NoTransparency;
     for (;;)
     {
@@ -176,7 +176,7 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
             return Fail(failure, "the descriptor of its first frame is damaged or cut short");
         const GifImageDesc& place = gif->Image;
-        check({place.Width, place.Height});
+        check({place.Width, place.Height}, "first frame");
         const ColorMapObject* const colours = place.ColorMap ? place.ColorMap : gif->SColorMap;
         if (!colours)
             return Fail(failure, "its first frame has no colour table");

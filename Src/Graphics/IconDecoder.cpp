@@ -112,7 +112,7 @@ SurfacePtr DecodePng(const Uint8* image, std::size_t count, const PictureHeader:
     if (!header.format || std::strcmp(header.format, "PNG") != 0 || !header.sized)
         return nullptr;
     size = header.size;
-    check(size);
+    check(size, nullptr);
     return SurfacePtr(header.Decode(stream.get()));
 }
 

@@ -25,8 +25,9 @@ struct PictureHeader
         int height;
     };
 
-    // Throws to refuse a picture of this size.
-    using SizeCheck = std::function<void(const Size& size)>;
+    // Throws to refuse a picture of this size, or a part of it, which part
+    // names ("first frame"; null for the picture).
+    using SizeCheck = std::function<void(const Size& size, const char* part)>;
     // Decodes the picture from where the stream stands, running the check on
     // each size it meets before it allocates for it, the picture's first,
     // which it sets into size; what the check throws comes out. Null when the

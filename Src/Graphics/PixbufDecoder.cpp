@@ -29,7 +29,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     loading.size = {width, height};
     try
     {
-        loading.check(loading.size);
+        loading.check(loading.size, nullptr);
     }
     catch (...)
     {

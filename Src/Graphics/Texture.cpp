@@ -205,29 +205,47 @@ std::string MegaBytes(std::int64_t bytes)
     return std::to_string(bytes >> 20) + " MB";
 }
 
+// A size past a bound of whole megabytes: in megabytes where they show it
+// past the bound, else in bytes.
+std::string SizePast(std::int64_t bytes, std::int64_t bound)
+{
+    if (bytes >> 20 > bound >> 20)
+        return MegaBytes(bytes);
+    return std::to_string(bytes) + " bytes";
+}
+
+// "The image 'a.gif'", or "The first frame of the image 'a.gif'" for a part
+// of it.
+std::string Subject(const char* kind, const std::string& name, const char* part)
+{
+    const std::string whole = std::string(kind) + " '" + name + "'";
+    return part ? "The " + std::string(part) + " of the " + whole : "The " + whole;
+}
+
 } // namespace
 
-void Texture::CheckSize(int width, int height, bool powerOfTwo, const std::string& name)
+void Texture::CheckSize(int width, int height, bool powerOfTwo, const std::string& name,
+                        const char* part)
 {
     const PictureHeader::Size picture = {width, height};
     if (width <= 0 || height <= 0)
-        throw Error("The image '", name, "' has no pixels: ", SizeText(width, height));
+        throw Error(Subject("image", name, part), " has no pixels: ", SizeText(width, height));
     std::string size = SizeText(width, height) + " pixels";
     if (!powerOfTwo)
     {
         if (StripWithinBounds(picture))
             return;
-        throw Error("The cube map strip '", name, "' is too large: ", size,
+        throw Error(Subject("cube map strip", name, part), " is too large: ", size,
                     "; its faces may have " + ToString(MaxSide) + " pixels a side, and it " +
-                        SizeText(MaxSide, MaxSide / 2) + " in all and " +
-                        ToString(MaxStripWidth) + " in a row");
+                        SizeText(MaxSide, MaxSide / 2) + " in all and " + ToString(MaxStripWidth) +
+                        " in a row");
     }
     const PictureHeader::Size texture = TextureSize(picture);
     if (WithinBounds(texture))
         return;
     if (texture.width != width || texture.height != height)
         size += ", " + SizeText(texture.width, texture.height) + " with sides of powers of two";
-    throw Error("The image '", name, "' is too large: ", size,
+    throw Error(Subject("image", name, part), " is too large: ", size,
                 "; a texture may have " + ToString(MaxSide) + " pixels a side and " +
                     SizeText(MaxSide, MaxSide / 2) + " in all");
 }
@@ -241,8 +259,8 @@ void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const s
                     "': " + std::string(header.refusal));
     if (header.largestFile > 0 && header.fileBytes > header.largestFile)
         throw Error("The ", header.format, " image '", name,
-                    "' is too large: " + MegaBytes(header.fileBytes) + "; such a file may have " +
-                        MegaBytes(header.largestFile));
+                    "' is too large: " + SizePast(header.fileBytes, header.largestFile) +
+                        "; such a file may have " + MegaBytes(header.largestFile));
     if (header.checkedDecode)
         return;
     if (!header.sized)
@@ -334,11 +352,11 @@ SurfacePtr Texture::DecodePicture(SDL_RWops* stream, const std::string& name, bo
 {
     const PictureHeader header = PictureHeader::Read(stream, GetExtension(name));
     CheckPicture(header, powerOfTwo, name);
-    const auto check = [&](const PictureHeader::Size& size)
+    const auto check = [&](const PictureHeader::Size& size, const char* part)
     {
-        CheckSize(size.width, size.height, powerOfTwo, name);
+        CheckSize(size.width, size.height, powerOfTwo, name, part);
         if (Pixels(size) > maxPixels)
-            throw Error("The image '", name, "' has more than ",
+            throw Error(Subject("image", name, part), " has more than ",
                         ToString(maxPixels) + " pixels to decode");
     };
     PictureHeader::Size size = header.size;
@@ -348,7 +366,7 @@ SurfacePtr Texture::DecodePicture(SDL_RWops* stream, const std::string& name, bo
         surface = header.checkedDecode(stream, header, check, size, failure);
     else
     {
-        check(size);
+        check(size, nullptr);
         surface.reset(header.Decode(stream));
     }
     if (!surface && !failure.empty())

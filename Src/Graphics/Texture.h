@@ -65,8 +65,10 @@ public:
     // (GIF, ICO, BMP, ...) is checked while it decodes.
     static void CheckPicture(const PictureHeader& header, bool powerOfTwo, const std::string& name);
     // Throws Error, naming the file, for a picture of no pixels or past the
-    // bounds above: a texture's after the rescale, or a strip's.
-    static void CheckSize(int width, int height, bool powerOfTwo, const std::string& name);
+    // bounds above: a texture's after the rescale, or a strip's. A part of
+    // the picture of that size is named as such ("first frame").
+    static void CheckSize(int width, int height, bool powerOfTwo, const std::string& name,
+                          const char* part = nullptr);
     // Resamples the source into the destination's size; both have the same
     // pixel format.
     static void ScaleSurface(SDL_Surface* source, SDL_Surface* destination);

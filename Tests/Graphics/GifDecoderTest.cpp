@@ -26,8 +26,8 @@ std::vector<Uint32> PixbufPixels(const std::string& file)
 {
     SDL_RWops* const stream = SDL_RWFromFile(file.c_str(), "rb");
     PictureHeader::Size size = {};
-    const SurfacePtr surface =
-        PixbufDecoder::Decode(stream, "gif", [](const PictureHeader::Size&) {}, size);
+    const SurfacePtr surface = PixbufDecoder::Decode(
+        stream, "gif", [](const PictureHeader::Size&, const char*) {}, size);
     SDL_RWclose(stream);
     std::vector<Uint32> pixels;
     for (int y = 0; surface && y < surface->h; ++y)
@@ -145,7 +145,7 @@ TEST(GifDecoderTest, AFrameBehindAnEmptySubBlockIsRefusedBeforeItIsDecoded)
     for (const auto& [file, bytes] : cases)
     {
         WriteBytes(file, bytes);
-        EXPECT_EQ("The image '" + std::string(file) +
+        EXPECT_EQ("The first frame of the image '" + std::string(file) +
                       "' is too large: 23000x23000 pixels, 32768x32768 with sides of powers of "
                       "two; a texture may have 8192 pixels a side and 8192x4096 in all",
                   ErrorOf([&, file = file] { Texture::LoadSurface(file, true); }));
@@ -173,9 +173,10 @@ TEST(GifDecoderTest, AnApplicationBlockReadsOnPastAnEmptyFirstSubBlock)
 }
 
 // The first frame is held to the bounds of a picture before a pixel of it is
-// decoded, wherever it lies: behind a stray byte, or larger than its screen.
-// Bytes inside a block are never taken for a frame, and nothing after the
-// first frame is read.
+// decoded, wherever it lies: behind a stray byte, or larger than its screen,
+// and a refusal names it (it named the picture, whose screen is within the
+// bounds). Bytes inside a block are never taken for a frame, and nothing
+// after the first frame is read.
 TEST(GifDecoderTest, TheFirstFrameIsBoundedBeforeItIsDecoded)
 {
     const TempDirectory directory;
@@ -202,13 +203,16 @@ TEST(GifDecoderTest, TheFirstFrameIsBoundedBeforeItIsDecoded)
                      "\x4b\x00\x2a\xaa\x00\x55\x55\x00\xaa\x2a\x57\x8c\x64\x49\x1a\x68\xaa\xa6"
                      "\x09\x00\x3b",
                      80),
-         "The image 'found.gif' is too large: 14560x24887"},
+         "The first frame of the image 'found.gif' is too large: 14560x24887"},
         {"stray.gif", screen + comment + "x" + GifRunFrame(0, 0, 16384, 16) + ";",
-         "The image 'stray.gif' is too large: 16384x16"},
+         "The first frame of the image 'stray.gif' is too large: 16384x16"},
         {"first.gif", GifScreen(1, 1, Colours) + GifRunFrame(0, 0, 9000, 1) + ";",
-         "The image 'first.gif' is too large: 9000x1"},
+         "The first frame of the image 'first.gif' is too large: 9000x1"},
+        {"tall.gif", GifScreen(1, 1, Colours) + GifRunFrame(0, 0, 1, 65535) + ";",
+         "The first frame of the image 'tall.gif' is too large: 1x65535 pixels, 1x65536 with "
+         "sides of powers of two; a texture may have 8192 pixels a side and 8192x4096 in all"},
         {"empty-frame.gif", screen + GifFrame(0, 0, 0, 1, {}) + pixel + ";",
-         "The image 'empty-frame.gif' has no pixels: 0x1"},
+         "The first frame of the image 'empty-frame.gif' has no pixels: 0x1"},
         {"second.gif", screen + pixel + GifRunFrame(0, 0, 9000, 1) + ";", nullptr},
         {"damaged-second.gif", screen + pixel + ",\0\0", nullptr},
         {"inside.gif", screen + comment + pixel + ";", nullptr},

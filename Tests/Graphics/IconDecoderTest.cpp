@@ -24,8 +24,8 @@ std::string PixbufChoice(const std::string& file)
 {
     SDL_RWops* const stream = SDL_RWFromFile(file.c_str(), "rb");
     PictureHeader::Size size = {};
-    const SurfacePtr surface =
-        PixbufDecoder::Decode(stream, "ico", [](const PictureHeader::Size&) {}, size);
+    const SurfacePtr surface = PixbufDecoder::Decode(
+        stream, "ico", [](const PictureHeader::Size&, const char*) {}, size);
     SDL_RWclose(stream);
     return surface ? std::to_string(surface->w) + "x" + std::to_string(surface->h) + " " +
                          std::to_string(ReadPixel(surface.get(), 0, 0) & 0xFFFFFF)
@@ -196,6 +196,10 @@ TEST(IconDecoderTest, ADirectoryOfImagesOutsideTheFileIsRefused)
          "two; a texture may have 8192 pixels a side and 8192x4096 in all"},
         {"large.ico", icon + std::string(17 << 20, '\0'),
          "The ICO image 'large.ico' is too large: 17 MB; such a file may have 16 MB"},
+        // Its size in megabytes, rounded down, would look like the bound.
+        {"just-large.ico", icon + std::string((16 << 20) + 1 - icon.size(), '\0'),
+         "The ICO image 'just-large.ico' is too large: 16777217 bytes; such a file may have 16 "
+         "MB"},
         {"largest-outside.ico",
          Icon(1, {IconBitmap(16, 16, 32, Red), IconBitmap(32, 32, 32, Green)})
              .substr(0, 6 + 32 + 1128),
