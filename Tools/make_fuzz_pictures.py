@@ -133,6 +133,14 @@ def icon_file(images):
     return directory + data
 
 
+def miscounted(icon, image, difference):
+    """The icon with the count of bytes of its image changed by the
+    difference."""
+    at = 6 + 16 * image + 8
+    count = struct.unpack_from("<I", icon, at)[0] + difference
+    return icon[:at] + struct.pack("<I", count) + icon[at + 4:]
+
+
 def icon_bitmap(side):
     """A 32-bit bitmap of the side, with its mask, as an icon holds it."""
     header = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, 0, 0, 0, 0, 0)
@@ -190,6 +198,14 @@ def main():
         # next empty one, with the bytes of a frame inside.
         "application.gif": gif(b"!\xFF\0\x0A," + struct.pack("<HHHHB", 0, 0, 16384, 256, 0)
                                + b"\0", gif_frame(0, 0, WIDTH, HEIGHT, 0)),
+        # A frame taller than the screen, whose codes take two sub-blocks,
+        # cut inside the second: the rows of the first show.
+        "cut.gif": gif(b"", gif_frame(0, 0, WIDTH, 64, 0))[:-100],
+        # An icon whose largest image, a bitmap of another size than its
+        # directory says, cannot be decoded, and whose other image the
+        # directory counts past the end of the file.
+        "fallback.ico": miscounted(icon_file([(8, 8, 32, icon_bitmap(8)),
+                                              (16, 16, 32, icon_bitmap(4))]), 0, 100),
     }
     for name, data in made.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -74,7 +74,7 @@ TEST(PictureHeaderTest, EveryFormatIsReadWithTheSizeItsDecoderMakes)
         SDL_RWclose(stream);
     }
     const std::map<std::string, int> expected = {
-        {"SDL_image", 22}, {"bmp", 7}, {"GIF", 7}, {"ICO", 3}, {"CUR", 1},
+        {"SDL_image", 22}, {"bmp", 7}, {"GIF", 8}, {"ICO", 4}, {"CUR", 1},
         {"pnm", 6},        {"tga", 7}, {"xpm", 3}, {"none", 6}};
     EXPECT_EQ(expected, decoders);
 }
