@@ -12,8 +12,13 @@
 namespace
 {
 
+// Reads nothing once the load is stopping, so that giflib fails at once: it
+// may read on for long within one row, as through a frame's data of clear
+// codes alone (about a second a megabyte).
 int ReadStream(GifFileType* gif, GifByteType* bytes, int count)
 {
+    if (ResourceLoader::IsStopping())
+        return 0;
     return std::max(SDL_RWread(static_cast<SDL_RWops*>(gif->UserData), bytes, 1, count), 0);
 }
 
@@ -136,8 +141,10 @@ SurfacePtr MakeScreen(const PictureHeader::Size& size)
     return screen;
 }
 
+// A failure that the stop made is the stop.
 SurfacePtr Fail(std::string& failure, const char* cause)
 {
+    ResourceLoader::StopPoint();
     failure = cause;
     return nullptr;
 }
@@ -184,6 +191,8 @@ SurfacePtr GifDecoder::Decode(SDL_RWops* stream, const PictureHeader::SizeCheck&
         if (!screen)
             return Fail(failure, "out of memory");
         DrawFrame(gif.get(), *screen, {place, *colours, transparent});
+        // What a stop cut short is no picture.
+        ResourceLoader::StopPoint();
         return screen;
     }
 }

@@ -1,8 +1,10 @@
+#include "Support/Deadline.h"
 #include "Support/Images.h"
 #include "Support/TempDirectory.h"
 #include "Support/VirtualDisplay.h"
 #include "Support/ZevProcess.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -63,4 +65,24 @@ TEST(PictureE2eTest, PicturesThatBrokeSdlImageAsTheBackgroundAreRefusedAndTheGam
         ExpectCleanEndOnSigterm(*zev);
         EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
     }
+}
+
+// A GIF whose first frame's data is 48 MB of clear codes alone keeps giflib
+// reading within its first row for about a minute. As the menu's background,
+// one SIGTERM while it decodes ends the game within the stop's wait, its
+// loader thread not killed.
+TEST(PictureE2eTest, OneSigtermEndsTheGameWhileAGifDecodesForLong)
+{
+    const VirtualDisplay display;
+    const TempDirectory run;
+    CopyGameData(run.Path());
+    WriteBytes("Data/Textures/clear.gif",
+               GifScreen(16, 16, {0x000000, 0xFFFFFF}) + GifClearFrame(16, 16, 48 << 20) + ";");
+    ReplaceInFile("Data/Menu/Menu.xml", "Nebula.png", "clear.gif");
+    const auto zev = StartZev(run.Path(), ZevEnvironment(display));
+    EXPECT_TRUE(PollUntil(Deadline(ZevTimeout), [&] { return BusiestLoaderSeconds(*zev) >= 1; },
+                          std::chrono::milliseconds(100)))
+        << zev->Output();
+    ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
+    EXPECT_EQ(std::string::npos, zev->Output().find("Killing loader thread")) << zev->Output();
 }

@@ -363,6 +363,20 @@ std::string GifRunFrame(int left, int top, int width, int height)
            SubBlocks(CodedRun(static_cast<long long>(width) * height));
 }
 
+std::string GifClearFrame(int width, int height, std::size_t bytes)
+{
+    // Eight clear codes of 3 bits fill three bytes.
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= 4u << (3 * i);
+    std::string codes;
+    codes.reserve(bytes);
+    while (codes.size() < bytes)
+        for (int i = 0; i < 3; ++i)
+            codes += static_cast<char>(bits >> (8 * i) & 0xFF);
+    return FrameDescriptor(0, 0, width, height) + '\2' + SubBlocks(codes);
+}
+
 std::string GifControl(int transparent)
 {
     return std::string("!\xF9\x04", 3) + static_cast<char>(transparent >= 0) +

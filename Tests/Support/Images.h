@@ -41,6 +41,9 @@ std::string GifFrame(int left, int top, int width, int height, const std::vector
 // A frame of any size whose pixels all have colour 0, its codes growing as an
 // encoder writes them: 23000x23000 pixels take 350 kB.
 std::string GifRunFrame(int left, int top, int width, int height);
+// A frame whose data holds nothing but clear codes, about so many bytes of
+// them: giflib reads on through them within the frame's first row.
+std::string GifClearFrame(int width, int height, std::size_t bytes);
 // A graphic control block of the transparent colour, or of none (-1).
 std::string GifControl(int transparent);
 // An image of an icon as its directory gives it: its size, its count of

@@ -35,6 +35,11 @@ void CopyGameData(const std::string& directory);
 std::unique_ptr<ChildProcess> StartZev(const std::string& directory,
                                        const ChildProcess::Environment& environment);
 
+// The most processor time, in seconds, that one of the game's own threads
+// other than its main one has taken: a loader at work. The renderer's threads
+// are Mesa's, named after it.
+double BusiestLoaderSeconds(const ChildProcess& zev);
+
 // How often the part occurs in the text, such as the game's output.
 int Occurrences(const std::string& text, const std::string& part);
 

@@ -3,20 +3,14 @@
 #include "Support/GameWindow.h"
 #include "Support/Sounds.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -35,36 +29,6 @@ constexpr auto ScriptedBattle = 10s;
 const int GaugeRow = 458;
 const int GaugeLeft[] = {510, 76};
 const int GaugeWidth = 100;
-
-// The most processor time, in seconds, that one of the game's own threads
-// other than its main one has taken: a loader at work. The renderer's threads
-// are Mesa's, named after it.
-double BusiestLoaderSeconds(pid_t game)
-{
-    double most = 0;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(game) + "/task";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (task.path().filename() == std::to_string(game) || name.rfind("llvmpipe", 0) == 0)
-            continue;
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // The fields after the name in parentheses, from the line's 3rd: user
-        // and system time are its 14th and 15th.
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        const std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
-        if (values.size() < 13)
-            continue;
-        const long long ticks = std::stoll(values[11]) + std::stoll(values[12]);
-        most = std::max(most, static_cast<double>(ticks) / sysconf(_SC_CLK_TCK));
-    }
-    return most;
-}
 
 int BatteryGauge(const Screenshot& picture, int ship)
 {
@@ -395,7 +359,7 @@ TEST_F(MeleeE2eTest, OneSigtermEndsTheGameWhileAStormOfMidiEventsLoads)
     // Into the music's load: its file read and its silent run take the
     // loader about a second, the storm half a minute.
     EXPECT_TRUE(PollUntil(Deadline(ZevTimeout),
-                          [&] { return BusiestLoaderSeconds(zev->Pid()) >= 3; }, 100ms))
+                          [&] { return BusiestLoaderSeconds(*zev) >= 3; }, 100ms))
         << zev->Output();
     const auto signalled = std::chrono::steady_clock::now();
     ExpectCleanEndOnSigterm(*zev, std::chrono::seconds(5));
