@@ -6,8 +6,9 @@
 # FLAC behind an ID3v2 tag, an MP3 with one, a chained Ogg, and the modules
 # (the tune and the one of pattern loops) and MIDI files of
 # Tools/make_tunes.py (the tune, also with chunks of another kind, the one in
-# running status after text events, one of 128 tracks and a storm of 1000
-# volume changes at one instant). The same tools give the same files.
+# running status after text events and one of 128 tracks; no storm of events
+# at one instant: its mutations hold hundreds of notes for minutes, which
+# take minutes to render). The same tools give the same files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 samples=Tests/Fuzz/Sample/corpus
@@ -75,8 +76,8 @@ lame --quiet "$work/stereo-44k.wav" "$music/stereo-44k.mp3"
 lame --quiet "$work/mono-8k.wav" "$music/mono-8k.mp3"
 lame --quiet --add-id3v2 --tt Tone "$work/mono-48k.wav" "$music/id3-mono-48k.mp3"
 cp "$samples/stereo-16-22k.au" "$samples/float-22k.aifc" "$music/"
-python3 Tools/make_tunes.py "$work" --rows 4 --loops --chords --tracks 128 --storm 1000
-cp "$work/tune.mod" "$work/loops.mod" "$work/tune.mid" "$work/chords.mid" "$work/storm.mid" "$music/"
+python3 Tools/make_tunes.py "$work" --rows 4 --loops --chords --tracks 128
+cp "$work/tune.mod" "$work/loops.mod" "$work/tune.mid" "$work/chords.mid" "$music/"
 cp "$work/tracks.mid" "$music/tracks128.mid"
 # The MIDI file with a chunk of another kind before its track and after it.
 { head -c 14 "$work/tune.mid"; printf 'XFIH\0\0\0\4info'; tail -c +15 "$work/tune.mid"
