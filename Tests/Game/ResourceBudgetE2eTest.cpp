@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 const long long Gigabyte = 1ll << 30;
 
 // Every file is decoded before it is refused: the fifty samples take a
-// minute and a half in a sanitizer build.
+// minute and a half in a sanitizer build, and near four minutes on a machine
+// three times as busy as it has cores.
 #ifdef ZEV_SANITIZED
-constexpr std::chrono::minutes LoadTimeout(4);
+constexpr std::chrono::minutes LoadTimeout(12);
 #else
 constexpr std::chrono::minutes LoadTimeout = ZevTimeout;
 #endif
