@@ -39,7 +39,7 @@ TEST(LuaCollectGarbageTest, ResultsAndMessagesAreTheLibrarys)
 // All that was garbage as it began is freed, as by the library's.
 TEST(LuaCollectGarbageTest, AFullCollectionFreesAllGarbage)
 {
-    LuaState lua;
+    LuaState lua{LuaLimits::DefaultMemoryBytes, UnhurriedCallTime};
     const LuaLimits& limits = LuaLimits::Of(lua.GetState());
     const std::size_t empty = limits.MemoryInUse();
     for (const char* const collection : {"collectgarbage()", "collectgarbage('step', -1) "
@@ -64,13 +64,10 @@ TEST_F(LuaCollectGarbageQuitTest, ALongCollectionIsStoppedWithItsCall)
     std::vector<std::unique_ptr<LuaState>> states;
     for (std::size_t i = 0; i < std::size(collections); ++i)
     {
-        states.push_back(std::make_unique<LuaState>());
-        // In parts, each well inside a call's time even built with
-        // ThreadSanitizer on a busy machine.
-        for (int part = 0; part < 4; ++part)
-            states.back()->DoString("Litter = Litter or {} "
-                                    "for i = #Litter + 1, #Litter + 2^18 do "
-                                    "Litter[i] = tostring(-i) end");
+        // Only the quit stops the collection.
+        states.push_back(
+            std::make_unique<LuaState>(LuaLimits::DefaultMemoryBytes, UnhurriedCallTime));
+        states.back()->DoString("Litter = {} for i = 1, 2^20 do Litter[i] = tostring(-i) end");
     }
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -242,8 +242,8 @@ void PrintTallies(const std::map<std::string, Tally>& tallies)
 }
 
 // Every function of the libraries that the game opens, with the numbers in
-// each place where it takes numbers: in the game's state under its limits,
-// no call crashes or runs past the time of its call and a second, and each
+// each place where it takes numbers: in a state of the game, no call crashes
+// or takes the processor time of the game's call and a second, and each
 // gives the library's results and messages wherever the library's call ends
 // with a result Lua's manual allows. The library's runs in child processes
 // too, where it may crash or run for ever.

@@ -29,7 +29,7 @@ const std::size_t SmallMemory = std::size_t(4) << 20;
 
 TEST(LuaLimitsTest, AScriptPastTheMemoryCapFailsAndTheStateGoesOn)
 {
-    LuaState lua(SmallMemory);
+    LuaState lua(SmallMemory, UnhurriedCallTime);
     const LuaLimits& limits = LuaLimits::Of(lua.GetState());
     const char* const scripts[] = {
         "local s = 'x' while true do s = s .. s end",
@@ -244,7 +244,7 @@ class LuaQuitTest : public SdlEventQueueTest
 TEST_F(LuaQuitTest, AQuitRequestStopsEveryLongScriptOfTheState)
 {
     // Far beyond the test's patience: only the quit request ends these loops.
-    LuaState lua(LuaLimits::DefaultMemoryBytes, std::chrono::minutes(2));
+    LuaState lua(LuaLimits::DefaultMemoryBytes, UnhurriedCallTime);
     const std::string stopped = "[string \"while true do end\"] was stopped: the game is quitting";
     EXPECT_EQ("no error", LuaFailure(lua, "for i = 1, 1e5 do end"));
 
@@ -267,7 +267,7 @@ TEST_F(LuaQuitTest, AQuitRequestStopsEveryLongScriptOfTheState)
 {
     Platform::CatchTerminationSignals();
     // Long enough that only the request stops the loop in time.
-    LuaState lua(LuaLimits::DefaultMemoryBytes, std::chrono::seconds(10));
+    LuaState lua(LuaLimits::DefaultMemoryBytes, UnhurriedCallTime);
     std::raise(SIGTERM);
     const std::string failure = LuaFailure(lua, "while true do end");
     std::fprintf(stderr, "%s\n", failure.c_str());
@@ -462,7 +462,7 @@ TEST(LuaLimitsTest, ScriptsThatEscapedTheHookAreStoppedInTimeAndForGood)
         const char* ending;
     } stops[] = {
         {"past its time", milliseconds(200), false, "ran longer than 200 ms and was stopped"},
-        {"by a signal", std::chrono::minutes(10), true, "was stopped: the game is quitting"},
+        {"by a signal", UnhurriedCallTime, true, "was stopped: the game is quitting"},
     };
     for (const auto& stop : stops)
     {

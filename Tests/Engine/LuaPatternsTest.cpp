@@ -102,7 +102,7 @@ TEST(LuaPatternsTest, ResultsAndMessagesAreTheLibrarys)
         "('x'):find('x')",
         "('x'):gsub('x', 1.5)",
     };
-    LuaState ours;
+    LuaState ours{LuaLimits::DefaultMemoryBytes, UnhurriedCallTime};
     const LuaLibraryState library;
     for (const std::string& expression : expressions)
     {
@@ -117,9 +117,9 @@ TEST(LuaPatternsTest, ResultsAndMessagesAreTheLibrarys)
 // with the script's time.
 TEST(LuaPatternsTest, PatternsThatNestTooDeepOrRunTooLongFail)
 {
-    // The calls that end have the whole time of a call, so that a busy
-    // machine does not stop them; those that never end a short one.
-    LuaState ending;
+    // The calls that end have all the time that a busy machine needs; those
+    // that never end a short one.
+    LuaState ending{LuaLimits::DefaultMemoryBytes, UnhurriedCallTime};
     EXPECT_EQ("pattern too complex", LuaEval(ending, "select(2, pcall(string.find, string.rep('a', "
                                                      "1e6), string.rep('a?', 1e6)))"));
     const std::string deep = std::string(MaxPatternDepth - 10, 'a');

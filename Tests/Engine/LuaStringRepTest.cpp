@@ -3,6 +3,7 @@
 #include "Engine/LuaState.h"
 #include "Support/LuaScript.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -33,10 +34,11 @@ TEST(LuaStringRepTest, ResultsAndMessagesAreTheLibrarys)
 }
 
 // The library's took seconds for each: fifty of them would not fit in
-// the time of a call.
+// the time of a call. Counted in processor time, which a busy machine does
+// not stretch.
 TEST(LuaStringRepTest, AnEmptyOrRefusedResultComesAtOnce)
 {
-    LuaState lua;
+    LuaState lua{LuaLimits::DefaultMemoryBytes, UnhurriedCallTime};
     const char* const scripts[] = {
         "for i = 1, 1000 do assert(string.rep('', 2^31 - 1) == '') end",
         "for i = 1, 1000 do assert(string.rep('x', 0) == '') end",
@@ -49,7 +51,9 @@ TEST(LuaStringRepTest, AnEmptyOrRefusedResultComesAtOnce)
     };
     for (const char* const script : scripts)
     {
+        const std::chrono::nanoseconds start = ProcessorTime();
         EXPECT_EQ("no error", LuaFailure(lua, script)) << script;
+        EXPECT_LT(ProcessorTime() - start, LuaLimits::DefaultCallTime) << script;
     }
     EXPECT_LT(LuaLimits::Of(lua.GetState()).MemoryInUse(), std::size_t(1) << 20);
 }

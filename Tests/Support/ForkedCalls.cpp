@@ -44,13 +44,6 @@ struct Lane
     Clock::time_point heard; // the start of the child, or its last report
 };
 
-std::chrono::nanoseconds ProcessorTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 void SetProcessorAlarm(std::chrono::milliseconds limit)
 {
     itimerval alarm{};
@@ -188,6 +181,13 @@ bool Receive(Lane& lane, std::vector<ForkedOutcome>& outcomes)
 }
 
 } // namespace
+
+std::chrono::nanoseconds ProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::vector<ForkedOutcome> RunForked(std::size_t count, const ForkedWork& work,
                                      std::chrono::milliseconds processorLimit, bool quiet)

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The processor time that this process has taken: a busy machine does not
+// stretch it as it stretches the time of the clock.
+std::chrono::nanoseconds ProcessorTime();
+
 // How one call run by RunForked ended.
 struct ForkedOutcome
 {

@@ -65,7 +65,7 @@ std::string PrecompiledChunk(const std::string& function)
 
 void ExpectLibraryResults(const std::vector<std::string>& expressions, const std::string& helpers)
 {
-    LuaState ours;
+    LuaState ours{LuaLimits::DefaultMemoryBytes, UnhurriedCallTime};
     const LuaLibraryState library;
     ours.DoString(helpers);
     ASSERT_EQ(0, luaL_dostring(library.state, helpers.c_str()));
@@ -95,7 +95,7 @@ public:
         }
         else
         {
-            game = std::make_unique<LuaState>();
+            game = std::make_unique<LuaState>(LuaLimits::DefaultMemoryBytes, UnhurriedCallTime);
             game->DoString(helpers);
         }
         // The first error of a process is slow to unwind, as the unwinder

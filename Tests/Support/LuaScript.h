@@ -9,6 +9,12 @@
 
 class LuaState;
 
+// The time of a call in the states of the tests whose subject is not that
+// time: their longest calls take seconds built with a sanitizer, which no
+// busy machine stretches to minutes, and a call that never ends is still
+// stopped within ctest's timeout.
+constexpr std::chrono::minutes UnhurriedCallTime(2);
+
 // The value of a Lua expression, converted by tostring; the stack stays as it was.
 std::string LuaEval(LuaState& lua, const std::string& expression);
 
@@ -17,9 +23,9 @@ std::string LuaFailure(LuaState& lua, const std::string& text);
 
 bool EndsWith(const std::string& text, const std::string& end);
 
-// Expects each expression to show (LuaShow) the same in a state of the game
-// as in one of Lua's own libraries (LuaLibraryState), the helpers run in both
-// first.
+// Expects each expression to show (LuaShow) the same in a state of the game,
+// with UnhurriedCallTime, as in one of Lua's own libraries (LuaLibraryState),
+// the helpers run in both first.
 void ExpectLibraryResults(const std::vector<std::string>& expressions,
                           const std::string& helpers = "");
 
@@ -33,7 +39,7 @@ extern const char* const LuaTableHelpers;
 // Where LuaShowInChildren shows the expressions.
 enum class LuaStateKind
 {
-    Game,   // a LuaState under its limits
+    Game,   // a LuaState with UnhurriedCallTime
     Library // a LuaLibraryState
 };
 
@@ -41,8 +47,9 @@ enum class LuaStateKind
 // child processes (RunForked), the helpers run in each state first. A call
 // of the library may take the processor time given before it is taken to
 // run for ever (its calls that end take milliseconds at most, those that do
-// not take minutes); a call of the game the time of its call and a second,
-// and one that the game stopped shows as "exception: " and the message.
+// not take minutes); a call of the game the game's time of a call and a
+// second, of processor time, which a busy machine does not stretch, and one
+// that the game stopped shows as "exception: " and the message.
 std::vector<ForkedOutcome>
 LuaShowInChildren(LuaStateKind kind, const std::vector<std::string>& expressions,
                   const std::string& helpers = "",
