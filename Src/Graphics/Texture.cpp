@@ -268,7 +268,7 @@ void Texture::CheckPicture(const PictureHeader& header, bool powerOfTwo, const s
     CheckSize(header.size.width, header.size.height, powerOfTwo, name);
     if (header.decoderBytes > MaxDecoderBytes)
         throw Error("The image '", name, "' needs ",
-                    MegaBytes(header.decoderBytes) +
+                    SizePast(header.decoderBytes, MaxDecoderBytes) +
                         " besides its pixels to decode, more than the " +
                         MegaBytes(MaxDecoderBytes) + " allowed");
 }

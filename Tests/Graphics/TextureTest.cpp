@@ -511,35 +511,46 @@ TEST_F(TextureTest, AGifDecoderThatFailsStopsAtTheEndOfTheFile)
               ErrorOf([] { Texture::LoadSurface("cut.gif", true); }));
 }
 
-// A TIFF of one deflated strip of 8192x4096 pixels of three 16-bit samples:
-// the decoder would inflate the strip whole before it turns it into pixels.
+// A TIFF of deflated strips of 8192 pixels a row of three 16-bit samples:
+// the decoder would inflate a strip whole before it turns it into pixels. A
+// strip a little past the bound gives its size in bytes.
 TEST_F(TextureTest, ATiffWhoseStripsTakeTooMuchIsRefused)
 {
+    // Rows a strip of 8192 pixels of three 16-bit samples, and what they take.
     const struct
     {
-        Uint16 tag, type;
-        Uint32 value;
-    } entries[] = {{256, 4, 8192}, {257, 4, 4096}, {258, 3, 16}, {259, 3, 8}, {262, 3, 2},
-                   {273, 4, 8},    {277, 3, 3},    {278, 4, 4096}, {279, 4, 1}};
-    std::string tiff("II*\0\x09\0\0\0\0", 9);
-    const auto append = [&tiff](Uint32 value, int bytes)
+        Uint32 rows;
+        const char* size;
+    } strips[] = {{4096, "192 MB"}, {2731, "134234112 bytes"}};
+    for (const auto& strip : strips)
     {
-        for (int i = 0; i < bytes; ++i)
-            tiff += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    append(std::size(entries), 2);
-    for (const auto& entry : entries)
-    {
-        append(entry.tag, 2);
-        append(entry.type, 2);
-        append(1, 4);
-        append(entry.value, 4);
+        const struct
+        {
+            Uint16 tag, type;
+            Uint32 value;
+        } entries[] = {{256, 4, 8192}, {257, 4, 4096}, {258, 3, 16}, {259, 3, 8},
+                       {262, 3, 2},    {273, 4, 8},    {277, 3, 3},  {278, 4, strip.rows},
+                       {279, 4, 1}};
+        std::string tiff("II*\0\x09\0\0\0\0", 9);
+        const auto append = [&tiff](Uint32 value, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                tiff += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        append(std::size(entries), 2);
+        for (const auto& entry : entries)
+        {
+            append(entry.tag, 2);
+            append(entry.type, 2);
+            append(1, 4);
+            append(entry.value, 4);
+        }
+        append(0, 4);
+        WriteTextFile("strip.tif", tiff);
+        EXPECT_EQ("The image 'strip.tif' needs " + std::string(strip.size) +
+                      " besides its pixels to decode, more than the 128 MB allowed",
+                  ErrorOf([] { Texture::LoadSurface("strip.tif", true); }));
     }
-    append(0, 4);
-    WriteTextFile("strip.tif", tiff);
-    EXPECT_EQ("The image 'strip.tif' needs 192 MB besides its pixels to decode, more than the 128 "
-              "MB allowed",
-              ErrorOf([] { Texture::LoadSurface("strip.tif", true); }));
 }
 
 // TGA has no signature: only the typed decoder reads it.
