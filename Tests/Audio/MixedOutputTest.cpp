@@ -1,4 +1,5 @@
 #include "Audio/MixerTest.h"
+#include "Audio/AudioLock.h"
 #include "Audio/Music.h"
 #include "Audio/Sample.h"
 #include "Support/Capture.h"
@@ -47,12 +48,18 @@ protected:
         return error ? 0 : static_cast<long>(size);
     }
 
-    // What the mixer mixed from the call on, at least the seconds of it.
+    // What the mixer mixed from the call on, at least the seconds of it. The
+    // mixer mixes nothing between the measure of the file and the call: on a
+    // busy machine it mixed seconds of silence there, past what was recorded.
     template <typename Play>
     std::vector<std::int16_t> Record(int rate, double seconds, Play play)
     {
-        const long start = MixedBytes() / FrameBytes * FrameBytes;
-        play();
+        long start = 0;
+        {
+            const AudioLock mixing;
+            start = MixedBytes() / FrameBytes * FrameBytes;
+            play();
+        }
         const long bytes = static_cast<long>(seconds * rate) * FrameBytes;
         EXPECT_TRUE(PollUntil([&] { return MixedBytes() >= start + bytes; }));
         audio.Quit();
