@@ -387,6 +387,55 @@ TEST_F(SoundDecodersTest, MidiFilesThatKeptFluidsynthReadingForeverAreRefusedAtO
     }
 }
 
+// The rewrite for fluidsynth reads every event to write its status byte, so
+// it meets first what fluidsynth's reader refuses: a number of five bytes, a
+// status of neither a channel message, a system exclusive nor a meta event
+// (F7 among them), and a data byte with no status before it. Each is refused
+// as fluidsynth refuses it: fluidsynth -F says why and renders nothing of the
+// note before it, which plays without the event.
+TEST_F(SoundDecodersTest, MidiEventsThatFluidsynthRefusesAreRefusedAsItRefusesThem)
+{
+    const std::string note("\0\x90\x3C\x64\x60\x80\x3C\0", 8);
+    const std::string end("\0\xFF\x2F\0", 4);
+    const std::string unrecognized = "Unrecognized MIDI event";
+    const struct
+    {
+        const char* file;
+        std::string events;
+        std::string said; // by fluidsynth; none: the file plays
+    } cases[] = {
+        {"note.mid", note + end, ""},
+        {"five-byte-number.mid", note + std::string("\x81\x80\x80\x80\0\x80\x3C\0", 8) + end,
+         "Invalid variable length number"},
+        {"f1.mid", note + std::string("\0\xF1\0", 3) + end, unrecognized},
+        {"f7.mid", note + std::string("\0\xF7\x01\0", 4) + end, unrecognized},
+        {"no-status.mid", std::string("\0\x3C\x64", 3) + note + end, unrecognized},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteTextFile(c.file, MidiFile(c.events));
+        RunTool(std::string("fluidsynth -q -n -i -F ref.wav -O float -r 22050 "
+                            "/usr/share/sounds/sf2/TimGM6mb.sf2 ") +
+                c.file + " > said 2>&1");
+        const std::string said = ReadTextFile("said");
+        const Reference reference = ReadReference();
+        Music music(c.file);
+        if (c.said.empty())
+        {
+            EXPECT_EQ("", said);
+            EXPECT_LT(0.01f, *std::max_element(reference.samples.begin(), reference.samples.end()));
+            EXPECT_EQ("no error", ErrorOf([&] { music.Load(); }));
+            continue;
+        }
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_GT(0.01f, *std::max_element(reference.samples.begin(), reference.samples.end()));
+        EXPECT_EQ(std::string("Can't play '") + c.file +
+                      "': fluidsynth does not read it as a MIDI file",
+                  ErrorOf([&] { music.Load(); }));
+    }
+}
+
 // The mixer's MIDI player played at a gain of 0.8 at full volume, 12 dB
 // above fluidsynth's own (the reference table holds the level of
 // "fluidsynth -g 0.8"). A chord of 32 organ notes at full velocity sums past
